@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+// Colours, piece types and the empty marker shared by both board arrays.
+constexpr int WHITE = 0;
+constexpr int BLACK = 1;
+constexpr int PAWN = 0;
+constexpr int KNIGHT = 1;
+constexpr int BISHOP = 2;
+constexpr int ROOK = 3;
+constexpr int QUEEN = 4;
+constexpr int KING = 5;
+constexpr int EMPTY = 6;
+
+// Kind flags of a move.
+constexpr int BIT_CAPTURE = 1;
+constexpr int BIT_CASTLE = 2;
+constexpr int BIT_EN_PASSANT = 4;
+constexpr int BIT_PAWN_DOUBLE = 8;
+constexpr int BIT_PAWN_MOVE = 16;
+constexpr int BIT_PROMOTION = 32;
+
+// One generated move. A move whose `from` is negative is "no move": it marks
+// empty principal-variation entries and the absence of a search result.
+struct Move {
+    int from = -1;
+    int to = -1;
+    int promote = 0;
+    int bits = 0;
+    int score = 0;
+
+    bool isNone() const { return from < 0; }
+
+    // Coordinate text: e2e4, e1g1 for castling, e7e8q for a promotion.
+    std::string toText() const;
+};
+
+// What makeMove keeps so that takeBack can restore the position exactly.
+// `move` is a copy: the moveStack slot it came from is rewritten by the next
+// generation at that ply, while the game history still needs the move.
+struct UndoRecord {
+    Move move;
+    int captured = EMPTY;
+    int savedCastleRights = 0;
+    int savedEpSquare = -1;
+    int savedFiftyCount = 0;
+
+    std::string toText() const { return move.toText(); }
+};

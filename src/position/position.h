@@ -1,0 +1,124 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "position/move.h"
+#include "position/piece_lists.h"
+
+class Searcher;
+
+// Castling-right bits of `castleRights`.
+constexpr int CASTLE_WK = 1;
+constexpr int CASTLE_WQ = 2;
+constexpr int CASTLE_BK = 4;
+constexpr int CASTLE_BQ = 8;
+
+// Per-ply tables (firstMove, the searcher's pv and pvLength) have this many
+// entries; the searches stop descending at ply 63.
+constexpr int MAX_PLY = 64;
+// No position yields more than about 330 pseudo-legal moves (nine queens,
+// two of each other piece and both castlings), so 512 per ply over the
+// 63 plies that can generate can never overflow the stack.
+constexpr int MOVES_PER_PLY = 512;
+constexpr int MOVE_STACK_SIZE = MAX_PLY * MOVES_PER_PLY;
+// Entries of game history. A move line is refused when it would leave no
+// room for the one trial move of the game-end test, and the searches stop
+// descending at HISTORY_CAPACITY - 1 entries.
+constexpr int HISTORY_CAPACITY = 2048;
+
+// The one game-state object: board, piece lists, rights, counters, the move
+// stack shared by all plies of a search line, and the game history. Every
+// change is made in place and undone in place; it is never copied.
+//
+// Squares: 0 = a8, 7 = h8, 56 = a1, 63 = h1; file = s % 8, row = s / 8.
+class Position {
+public:
+    explicit Position(Searcher& searcher);
+    Position(const Position&) = delete;
+    Position& operator=(const Position&) = delete;
+
+    // Class-wide constant tables.
+    static const int initColor[64];
+    static const int initPiece[64];
+    static const int mailbox[144];
+    static const int mailbox64[64];
+    static const int castleMask[64];
+    static const int pieceValue[6];
+
+    // Fields, in record order.
+    int color[64];
+    int piece[64];
+    int sideToMove = WHITE;
+    int opponent = BLACK;
+    PieceLists pieceLists;
+    int castleRights = 15;
+    int epSquare = -1;
+    int fiftyCount = 0;
+    int searchPly = 0;
+    int gamePly = 0;
+    std::vector<Move> moveStack;        // MOVE_STACK_SIZE entries, allocated once
+    std::vector<UndoRecord> undoStack;  // HISTORY_CAPACITY entries, allocated once
+    int firstMove[MAX_PLY] = {};
+    int (&history)[64][64];             // the searcher's table, shared
+    int bishopRays[64][4][8];
+    int rookRays[64][4][8];
+    int knightTargets[64][9];
+    int kingTargets[64][9];
+    bool sameDiagonal[64][64];
+    bool knightAttack[64][64];
+    bool kingAttack[64][64];
+    int rootMaterialWhite = 0;
+    int rootMaterialBlack = 0;
+    int pawnRowWhite[10] = {};
+    int pawnRowBlack[10] = {};
+    int mobility[2] = {};
+    int pieceMaterialWhite = 0;
+    int pieceMaterialBlack = 0;
+    bool whiteCastled = false;
+    bool blackCastled = false;
+
+    // Geometry (geometry.cpp).
+    void initRays();
+    void initLineTables();
+
+    // Set-up (setup.cpp).
+    void reset();
+    void setFromFen(std::string_view fen);
+    void updateMaterial();
+    // Keeps `epSquare` only where a double step of the side not to move could
+    // just have made it; otherwise sets it to -1.
+    void validateEpSquare();
+
+    // Generation (movegen.cpp).
+    void generateMoves();
+    void generateCaptures();
+
+    // Make and take back (make_move.cpp).
+    bool makeMove(const Move& move);
+    void takeBack();
+    bool isAttacked(int square, int byColor) const;
+    bool inCheck(int color) const;
+
+    // Evaluation (src/eval).
+    int evaluate();
+    bool insufficientMaterial() const;
+    int whiteShelter(int i) const;
+    int blackShelter(int i) const;
+
+    // The root move list: moveStack[0 .. rootMoveCount() - 1] after a
+    // generation at searchPly 0.
+    int rootMoveCount() const { return firstMove[1]; }
+
+    // Board, lists and counters agree with each other (for tests and debugging).
+    bool isConsistent() const;
+
+private:
+    Searcher& searcher;
+
+    void pushMove(int from, int to, int bits);
+    void pushPawnMove(int from, int to, int bits);
+    void pushPromotions(int from, int to, int bits);
+    void pushQueenPromotion(int from, int to, int bits);
+    void pushCastle(int from, int to);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+class Position;
+class Searcher;
+
+// Program entry and game control: the command loop, the clock commands, the
+// game-end checks and the move-text lookups.
+class Main {
+public:
+    // The opening book may be consulted. Switched on by "new", off by "force"
+    // and by every FEN set-up.
+    static bool bookEnabled;
+    static Searcher* searcher;
+    static Position* position;
+
+    // Runs the engine on standard input and output until "quit" or the end of
+    // input; returns the process exit code.
+    static int run();
+
+    // Index in moveStack of the root move that a command-loop move line names,
+    // or -1. The first four characters are not range-checked; the fifth picks
+    // the promotion piece by lower-case letter (queen otherwise).
+    static int lookupMoveLine(const Position& position, std::string_view line);
+    // Index of the root move named by a book text, or -1. The characters are
+    // checked; promotion letters are upper case.
+    static int findMove(const Position& position, std::string_view text);
+
+    // Prints the result line, if any, for the position after a game move.
+    static void checkGameEnd(Position& position);
+};

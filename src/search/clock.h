@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// The wall clock in milliseconds. Tests install their own source so that the
+// time control can be checked without sleeping.
+namespace Clock {
+using Source = int64_t (*)();
+
+int64_t nowMs();
+// nullptr restores the real clock.
+void setSource(Source source);
+}  // namespace Clock

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "position/move.h"
+#include "position/position.h"
+
+// The state of the search: principal-variation table, history table, node
+// count, clock values, per-depth timing statistics and the search flags.
+// One Searcher exists for the run; the Position shares its history table.
+class Searcher {
+public:
+    Searcher();
+    Searcher(const Searcher&) = delete;
+    Searcher& operator=(const Searcher&) = delete;
+
+    // Fields, in record order.
+    Move pv[MAX_PLY][MAX_PLY];
+    int64_t nodes = 0;
+    int64_t startTime = 0;
+    int64_t stopTime = 0;
+    int pvLength[MAX_PLY] = {};
+    int history[64][64] = {};
+    int iterationTimes[MAX_PLY][3] = {};
+    int iterationTimeSlot[MAX_PLY] = {};
+    int predictedTime[MAX_PLY] = {};
+    bool depthTimed[MAX_PLY] = {};
+    Position* position = nullptr;
+    int iterationDepth = 0;
+    bool followPV = false;
+    bool timeCheckEnabled = false;
+    bool stopSearch = false;
+
+    void clearTimings();
+    // The move the last driver call chose; isNone() when there was none.
+    Move bestMove() const { return pv[0][0]; }
+
+    // Move picking and bookkeeping shared by both searches (searcher.cpp).
+    void pickMove(int start);
+    void markPVMove();
+    void updatePV(const Move& move);
+    int repetitions() const;
+
+    // Alpha-beta (alpha_beta.cpp) and quiescence (quiesce.cpp).
+    int search(int depth, int alpha, int beta);
+    int quiesce(int alpha, int beta);
+
+    // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
+    // the result is bestMove().
+    void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
+                     Position& position);
+    void searchFixedDepth(bool post, int maxDepth, Position& position);
+    void recordIterationTime(int elapsed, int depth);
+};

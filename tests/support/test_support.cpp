@@ -1,0 +1,142 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "protocol/main.h"
+
+std::unique_ptr<Board> boardFromFen(std::string_view fen) {
+    auto board = std::make_unique<Board>();
+    board->position.reset();
+    board->position.setFromFen(fen);
+    board->position.generateMoves();
+    return board;
+}
+
+std::unique_ptr<Board> startBoard() {
+    auto board = std::make_unique<Board>();
+    board->position.generateMoves();
+    return board;
+}
+
+void playMoves(Position& position, std::string_view moves) {
+    std::istringstream in{std::string(moves)};
+    std::string text;
+    while (in >> text) {
+        int index = Main::lookupMoveLine(position, text);
+        ASSERT_GE(index, 0) << "no root move " << text;
+        ASSERT_EQ(position.moveStack[index].toText(), text) << "lookup of " << text;
+        ASSERT_TRUE(position.makeMove(position.moveStack[index])) << "illegal " << text;
+        position.searchPly = 0;
+        position.generateMoves();
+        position.updateMaterial();
+    }
+}
+
+namespace {
+
+void writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+EngineOutput runEngine(const std::string& input) {
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+    signal(SIGPIPE, SIG_IGN);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(inPipe[0], 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+        execl(TOLVARIN_BINARY, TOLVARIN_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    writeAll(inPipe[1], input);
+    close(inPipe[1]);
+
+    EngineOutput result;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    char buffer[4096];
+    while (open > 0) {
+        if (poll(fds, 2, 60000) <= 0) break;  // a hung engine fails the comparison
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            }
+        }
+    }
+    if (open > 0) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+bool lineMatches(const std::string& expected, const std::string& actual) {
+    if (expected.find("{any}") == std::string::npos) return expected == actual;
+    std::string pattern;
+    for (size_t i = 0; i < expected.size();) {
+        if (expected.compare(i, 5, "{any}") == 0) {
+            pattern += "[^ ]+";
+            i += 5;
+        } else {
+            if (std::strchr("\\^$.|?*+()[]{}", expected[i]) != nullptr) pattern += '\\';
+            pattern += expected[i++];
+        }
+    }
+    return std::regex_match(actual, std::regex(pattern));
+}
+
+}  // namespace
+
+std::string compareOutput(const std::string& expected, const std::string& actual) {
+    auto want = splitLines(expected);
+    auto got = splitLines(actual);
+    for (size_t i = 0; i < want.size() || i < got.size(); ++i) {
+        if (i >= want.size()) return "line " + std::to_string(i + 1) + ": unexpected \"" + got[i] + "\"";
+        if (i >= got.size()) return "line " + std::to_string(i + 1) + ": missing \"" + want[i] + "\"";
+        if (!lineMatches(want[i], got[i]))
+            return "line " + std::to_string(i + 1) + ": expected \"" + want[i] + "\", got \"" + got[i] + "\"";
+    }
+    if (!expected.empty() && !actual.empty() && (expected.back() == '\n') != (actual.back() == '\n'))
+        return "final line end differs";
+    return "";
+}
