@@ -1,0 +1,3 @@
+#include "protocol/main.h"
+
+int main() { return Main::run(); }
