@@ -116,6 +116,11 @@ public:
 private:
     Searcher& searcher;
 
+    void readCastlingAndEnPassant(std::string_view fen, size_t start);
+    bool boardIsPlayable() const;
+    void dropImpossibleCastleRights();
+
+    void generateEnPassant();
     void pushMove(int from, int to, int bits);
     void pushPawnMove(int from, int to, int bits);
     void pushPromotions(int from, int to, int bits);

@@ -28,6 +28,7 @@ std::vector<std::string> transcriptNames() {
 }
 
 class Transcript : public testing::TestWithParam<std::string> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcript);
 
 TEST_P(Transcript, OutputMatches) {
     std::filesystem::path dir(TOLVARIN_TRANSCRIPTS);

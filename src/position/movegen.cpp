@@ -1,0 +1,223 @@
+#include "position/position.h"
+
+// Both generators append the side to move's moves at firstMove[searchPly + 1]
+// with their ordering scores. The order of the moves follows the piece lists
+// and the ray tables; the search picks by score, but the move-text lookup and
+// the tie-breaking of equal scores depend on this order.
+
+void Position::pushMove(int from, int to, int bits) {
+    Move& m = moveStack[firstMove[searchPly + 1]++];
+    m.from = from;
+    m.to = to;
+    m.promote = 0;
+    m.bits = bits;
+    m.score = piece[to] == EMPTY ? history[from][to]
+                                 : 100000 + 10 * pieceValue[piece[to]] - pieceValue[piece[from]];
+}
+
+void Position::pushPawnMove(int from, int to, int bits) {
+    Move& m = moveStack[firstMove[searchPly + 1]++];
+    m.from = from;
+    m.to = to;
+    m.promote = 0;
+    m.bits = bits;
+    m.score = piece[to] == EMPTY ? history[from][to] : 99900 + 10 * pieceValue[piece[to]];
+}
+
+// Knight, bishop, rook, queen: the move-text lookup relies on this order.
+void Position::pushPromotions(int from, int to, int bits) {
+    for (int type = KNIGHT; type <= QUEEN; ++type) {
+        Move& m = moveStack[firstMove[searchPly + 1]++];
+        m.from = from;
+        m.to = to;
+        m.promote = type;
+        m.bits = bits;
+        m.score = 100000 + pieceValue[type];
+    }
+}
+
+void Position::pushQueenPromotion(int from, int to, int bits) {
+    Move& m = moveStack[firstMove[searchPly + 1]++];
+    m.from = from;
+    m.to = to;
+    m.promote = QUEEN;
+    m.bits = bits;
+    m.score = 100900;
+}
+
+void Position::pushCastle(int from, int to) {
+    Move& m = moveStack[firstMove[searchPly + 1]++];
+    m.from = from;
+    m.to = to;
+    m.promote = 0;
+    m.bits = BIT_CASTLE;
+    m.score = history[from][to];
+}
+
+namespace {
+
+constexpr int fileOf(int s) { return s & 7; }
+
+}  // namespace
+
+void Position::generateMoves() {
+    firstMove[searchPly + 1] = firstMove[searchPly];
+    mobility[0] = 0;
+    mobility[1] = 0;
+    const int side = sideToMove;
+    const int enemy = opponent;
+    const PieceLists& lists = pieceLists;
+
+    // Pawns: the two captures, then the step and the double step.
+    const bool white = side == WHITE;
+    const int leftCapture = white ? -9 : 7;  // towards the a-file
+    const int rightCapture = white ? -7 : 9;
+    const int step = white ? -8 : 8;
+    for (int i = 0; i < lists.count(side, PAWN); ++i) {
+        const int s = lists.squareAt(side, PAWN, i);
+        const int f = fileOf(s);
+        for (int offset : {leftCapture, rightCapture}) {
+            if (offset == leftCapture ? f == 0 : f == 7) continue;
+            const int t = s + offset;
+            if (color[t] != enemy) continue;
+            if (t < 8 || t >= 56) pushPromotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
+            else pushPawnMove(s, t, BIT_CAPTURE | BIT_PAWN_MOVE);
+        }
+        const int t = s + step;
+        if (color[t] == EMPTY) {
+            if (t < 8 || t >= 56) {
+                pushPromotions(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
+            } else {
+                pushPawnMove(s, t, BIT_PAWN_MOVE);
+                const bool home = white ? s >= 48 : s < 16;
+                if (home && color[t + step] == EMPTY) pushPawnMove(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
+            }
+        }
+    }
+
+    auto slide = [&](int s, const int (&rays)[4][8], bool counts) {
+        for (int d = 0; d < 4; ++d) {
+            for (const int* t = rays[d]; *t != -1; ++t) {
+                if (color[*t] == side) break;
+                if (counts) ++mobility[side];
+                if (color[*t] == enemy) {
+                    pushMove(s, *t, BIT_CAPTURE);
+                    break;
+                }
+                pushMove(s, *t, 0);
+            }
+        }
+    };
+    auto jump = [&](int s, const int (&targets)[9]) {
+        for (const int* t = targets; *t != -1; ++t) {
+            if (color[*t] == EMPTY) pushMove(s, *t, 0);
+            else if (color[*t] == enemy) pushMove(s, *t, BIT_CAPTURE);
+        }
+    };
+
+    for (int i = 0; i < lists.count(side, ROOK); ++i) {
+        const int s = lists.squareAt(side, ROOK, i);
+        slide(s, rookRays[s], false);
+    }
+    for (int i = 0; i < lists.count(side, BISHOP); ++i) {
+        const int s = lists.squareAt(side, BISHOP, i);
+        slide(s, bishopRays[s], true);
+    }
+    for (int i = 0; i < lists.count(side, KNIGHT); ++i) {
+        const int s = lists.squareAt(side, KNIGHT, i);
+        jump(s, knightTargets[s]);
+    }
+    const int king = lists.squareAt(side, KING, 0);
+    jump(king, kingTargets[king]);
+    for (int i = 0; i < lists.count(side, QUEEN); ++i) {
+        const int s = lists.squareAt(side, QUEEN, i);
+        slide(s, rookRays[s], true);
+        slide(s, bishopRays[s], true);
+    }
+
+    // Castling is listed on the rights alone; makeMove tests the squares.
+    if (white) {
+        if (castleRights & CASTLE_WK) pushCastle(60, 62);
+        if (castleRights & CASTLE_WQ) pushCastle(60, 58);
+    } else {
+        if (castleRights & CASTLE_BK) pushCastle(4, 6);
+        if (castleRights & CASTLE_BQ) pushCastle(4, 2);
+    }
+    generateEnPassant();
+}
+
+void Position::generateEnPassant() {
+    const int e = epSquare;
+    if (e == -1) return;
+    const bool white = sideToMove == WHITE;
+    const int fromLeft = white ? e + 7 : e - 9;  // the capturer on the a-file side
+    const int fromRight = white ? e + 9 : e - 7;
+    if (fileOf(e) != 0 && color[fromLeft] == sideToMove && piece[fromLeft] == PAWN)
+        pushMove(fromLeft, e, BIT_CAPTURE | BIT_EN_PASSANT | BIT_PAWN_MOVE);
+    if (fileOf(e) != 7 && color[fromRight] == sideToMove && piece[fromRight] == PAWN)
+        pushMove(fromRight, e, BIT_CAPTURE | BIT_EN_PASSANT | BIT_PAWN_MOVE);
+}
+
+void Position::generateCaptures() {
+    firstMove[searchPly + 1] = firstMove[searchPly];
+    mobility[0] = 0;
+    mobility[1] = 0;
+    const int side = sideToMove;
+    const int enemy = opponent;
+    const PieceLists& lists = pieceLists;
+
+    const bool white = side == WHITE;
+    const int leftCapture = white ? -9 : 7;
+    const int rightCapture = white ? -7 : 9;
+    const int step = white ? -8 : 8;
+    for (int i = 0; i < lists.count(side, PAWN); ++i) {
+        const int s = lists.squareAt(side, PAWN, i);
+        const int f = fileOf(s);
+        for (int offset : {leftCapture, rightCapture}) {
+            if (offset == leftCapture ? f == 0 : f == 7) continue;
+            const int t = s + offset;
+            if (color[t] != enemy) continue;
+            if (t < 8 || t >= 56) pushQueenPromotion(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
+            else pushPawnMove(s, t, BIT_CAPTURE | BIT_PAWN_MOVE);
+        }
+        const int t = s + step;
+        if (color[t] == EMPTY && (t < 8 || t >= 56)) pushQueenPromotion(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
+    }
+
+    // Sliders pass over empty squares and stop at the first occupied one.
+    auto slide = [&](int s, const int (&rays)[4][8]) {
+        for (int d = 0; d < 4; ++d) {
+            for (const int* t = rays[d]; *t != -1; ++t) {
+                if (color[*t] == EMPTY) continue;
+                if (color[*t] == enemy) pushMove(s, *t, BIT_CAPTURE);
+                break;
+            }
+        }
+    };
+    auto jump = [&](int s, const int (&targets)[9]) {
+        for (const int* t = targets; *t != -1; ++t) {
+            if (color[*t] == enemy) pushMove(s, *t, BIT_CAPTURE);
+        }
+    };
+
+    for (int i = 0; i < lists.count(side, ROOK); ++i) {
+        const int s = lists.squareAt(side, ROOK, i);
+        slide(s, rookRays[s]);
+    }
+    for (int i = 0; i < lists.count(side, BISHOP); ++i) {
+        const int s = lists.squareAt(side, BISHOP, i);
+        slide(s, bishopRays[s]);
+    }
+    for (int i = 0; i < lists.count(side, KNIGHT); ++i) {
+        const int s = lists.squareAt(side, KNIGHT, i);
+        jump(s, knightTargets[s]);
+    }
+    const int king = lists.squareAt(side, KING, 0);
+    jump(king, kingTargets[king]);
+    for (int i = 0; i < lists.count(side, QUEEN); ++i) {
+        const int s = lists.squareAt(side, QUEEN, i);
+        slide(s, rookRays[s]);
+        slide(s, bishopRays[s]);
+    }
+    generateEnPassant();
+}

@@ -1,0 +1,176 @@
+#include <cctype>
+#include <cstdio>
+
+#include "position/position.h"
+#include "protocol/main.h"
+#include "search/searcher.h"
+
+void Position::reset() {
+    for (int s = 0; s < 64; ++s) {
+        color[s] = initColor[s];
+        piece[s] = initPiece[s];
+    }
+    pieceLists.rebuild(*this);
+    updateMaterial();
+    searcher.clearTimings();
+    sideToMove = WHITE;
+    opponent = BLACK;
+    castleRights = 15;
+    epSquare = -1;
+    fiftyCount = 0;
+    searchPly = 0;
+    gamePly = 0;
+    whiteCastled = false;
+    blackCastled = false;
+}
+
+namespace {
+
+void printBadFen() {
+    std::printf("Bad FEN!\n");
+    std::fflush(stdout);
+}
+
+// Piece type and colour of a FEN letter, or false for any other character.
+bool pieceOfLetter(unsigned char c, int& color, int& type) {
+    static constexpr char letters[] = "PNBRQK";
+    for (int t = 0; t < 6; ++t) {
+        if (c == letters[t] || c == std::tolower(letters[t])) {
+            color = c == letters[t] ? WHITE : BLACK;
+            type = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The board field is read rank by rank with a file counter: a character up to
+// '<' (digits, but also '/', '-' and the like) adds its value minus '0', a
+// letter places a piece and counts one, anything else counts one. A rank ends
+// at a following '/' or blank, or with "Bad FEN!" once the counter has passed
+// the h-file while the rank's text goes on; reading then resumes two
+// characters on, past the one separator expected there. So an overlong rank
+// costs the next rank one file (its '/' counts -1), which a digit 8 repairs.
+void Position::setFromFen(std::string_view fen) {
+    for (int s = 0; s < 64; ++s) {
+        color[s] = EMPTY;
+        piece[s] = EMPTY;
+    }
+    castleRights = 0;
+    epSquare = -1;
+
+    const size_t n = fen.size();
+    size_t next = 0;
+    for (int r = 0; r < 8 && next < n; ++r) {
+        long long f = 0;  // wide: a long run of '!' must not overflow it
+        size_t i = next;
+        while (true) {
+            unsigned char c = static_cast<unsigned char>(fen[i]);
+            int pieceColor, type;
+            if (c <= '<') {
+                f += c - '0';
+            } else {
+                // Squares off the board (a counter driven below the a-file) take no piece.
+                if (pieceOfLetter(c, pieceColor, type) && f >= 0 && f <= 7) {
+                    color[r * 8 + f] = pieceColor;
+                    piece[r * 8 + f] = type;
+                }
+                f += 1;
+            }
+            if (i + 1 >= n || fen[i + 1] == '/' || fen[i + 1] == ' ') break;
+            if (f > 7) {
+                printBadFen();
+                break;
+            }
+            ++i;
+        }
+        next = i + 2;
+    }
+
+    if (next < n) {
+        sideToMove = std::toupper(static_cast<unsigned char>(fen[next])) == 'W' ? WHITE : BLACK;
+        opponent = 1 - sideToMove;
+        readCastlingAndEnPassant(fen, next + 2);
+    }
+
+    if (!boardIsPlayable()) {
+        printBadFen();
+        reset();
+        Main::bookEnabled = false;
+        return;
+    }
+    dropImpossibleCastleRights();
+    validateEpSquare();
+    whiteCastled = (castleRights & (CASTLE_WK | CASTLE_WQ)) == 0;
+    blackCastled = (castleRights & (CASTLE_BK | CASTLE_BQ)) == 0;
+    pieceLists.rebuild(*this);
+    updateMaterial();
+    Main::bookEnabled = false;
+}
+
+// The castling field runs to the character followed by a blank (or to the end
+// of the text); the en-passant field starts two characters after it.
+void Position::readCastlingAndEnPassant(std::string_view fen, size_t start) {
+    const size_t n = fen.size();
+    if (start >= n) return;
+    size_t i = start;
+    while (true) {
+        switch (fen[i]) {
+            case 'K': castleRights |= CASTLE_WK; break;
+            case 'Q': castleRights |= CASTLE_WQ; break;
+            case 'k': castleRights |= CASTLE_BK; break;
+            case 'q': castleRights |= CASTLE_BQ; break;
+            default: break;
+        }
+        if (i + 1 >= n || fen[i + 1] == ' ') break;
+        ++i;
+    }
+    size_t ep = i + 2;
+    if (ep + 1 < n && fen[ep] != '-') epSquare = (fen[ep] - 'a') + 8 * (8 - (fen[ep + 1] - '0'));
+}
+
+// One king per colour, no pawn on the first or last rank, and no more pieces
+// than promotions can bring: this keeps every piece list within its capacity.
+bool Position::boardIsPlayable() const {
+    int count[2][6] = {};
+    for (int s = 0; s < 64; ++s) {
+        if (piece[s] == EMPTY) continue;
+        if (piece[s] == PAWN && (s < 8 || s >= 56)) return false;
+        ++count[color[s]][piece[s]];
+    }
+    for (const auto& c : count) {
+        auto beyond = [](int have, int original) { return have > original ? have - original : 0; };
+        int promoted = beyond(c[KNIGHT], 2) + beyond(c[BISHOP], 2) + beyond(c[ROOK], 2) + beyond(c[QUEEN], 1);
+        if (c[KING] != 1 || c[PAWN] > 8 || c[PAWN] + promoted > 8) return false;
+    }
+    return true;
+}
+
+// Castling is generated on the rights alone, so a right is only kept with its
+// king and rook at home.
+void Position::dropImpossibleCastleRights() {
+    auto home = [this](int s, int c, int type) { return color[s] == c && piece[s] == type; };
+    if (!home(60, WHITE, KING)) castleRights &= ~(CASTLE_WK | CASTLE_WQ);
+    if (!home(63, WHITE, ROOK)) castleRights &= ~CASTLE_WK;
+    if (!home(56, WHITE, ROOK)) castleRights &= ~CASTLE_WQ;
+    if (!home(4, BLACK, KING)) castleRights &= ~(CASTLE_BK | CASTLE_BQ);
+    if (!home(7, BLACK, ROOK)) castleRights &= ~CASTLE_BK;
+    if (!home(0, BLACK, ROOK)) castleRights &= ~CASTLE_BQ;
+}
+
+// An en-passant capture removes the pawn behind the target square, so the
+// square is kept only where that pawn's double step could just have been made.
+void Position::validateEpSquare() {
+    const int e = epSquare;
+    bool possible;
+    if (sideToMove == WHITE) {
+        possible = e >= 16 && e <= 23 && piece[e] == EMPTY && piece[e - 8] == EMPTY && piece[e + 8] == PAWN &&
+                   color[e + 8] == BLACK;
+    } else {
+        possible = e >= 40 && e <= 47 && piece[e] == EMPTY && piece[e + 8] == EMPTY && piece[e - 8] == PAWN &&
+                   color[e - 8] == WHITE;
+    }
+    if (!possible) epSquare = -1;
+}
