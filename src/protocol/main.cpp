@@ -1,9 +1,51 @@
-// Placeholder until the command loop lands.
 #include "protocol/main.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "position/position.h"
+#include "protocol/command_loop.h"
+#include "search/searcher.h"
 
 bool Main::bookEnabled = true;
 Searcher* Main::searcher = nullptr;
 Position* Main::position = nullptr;
 
-int Main::run() { return 0; }
-void Main::checkGameEnd(Position&) {}
+namespace {
+
+// Each line its own message. The notice lines must not begin with a digit,
+// "White", "Black", "Error" or "Illegal move", nor contain "Draw": the front
+// end acts on such lines.
+constexpr const char* BANNER[] = {
+    "",
+    "Tolvarin",
+    "Version 0.6.2  Build 031009",
+    "Copyright (c) the Tolvarin authors; all rights reserved.",
+    "You may use and pass on this program freely; it comes with no warranty.",
+    "",
+};
+
+void printBanner() {
+    for (const char* line : BANNER) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int Main::run() {
+    // The front end sends SIGINT with every opponent move and before each
+    // result; this engine has no use for it.
+    std::signal(SIGINT, SIG_IGN);
+    // The searcher first: the position shares its history table.
+    searcher = new Searcher();
+    position = new Position(*searcher);
+    printBanner();
+    const int exitCode = runCommandLoop(*position, *searcher);
+    delete position;
+    delete searcher;
+    position = nullptr;
+    searcher = nullptr;
+    return exitCode;
+}

@@ -1,0 +1,101 @@
+#include "protocol/clock_commands.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int64_t INT_MIN_32 = std::numeric_limits<int32_t>::min();
+constexpr int64_t INT_MAX_32 = std::numeric_limits<int32_t>::max();
+
+int clamp32(int64_t value) {
+    if (value < INT_MIN_32) return static_cast<int>(INT_MIN_32);
+    if (value > INT_MAX_32) return static_cast<int>(INT_MAX_32);
+    return static_cast<int>(value);
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::vector<std::string_view> tokens(std::string_view line) {
+    std::vector<std::string_view> result;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !isSpace(line[i])) ++i;
+        if (i > start) result.push_back(line.substr(start, i - start));
+    }
+    return result;
+}
+
+// A decimal integer with an optional leading minus, clamped to 32 bits (the
+// digits stop counting once the value is out of range, so any length is safe).
+std::optional<int> decimal(std::string_view text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        if (value <= INT_MAX_32) value = value * 10 + (c - '0');
+    }
+    return clamp32(negative ? -value : value);
+}
+
+// BASE of "level" in ms: whole minutes, or minutes:seconds.
+std::optional<int> baseTime(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        const auto minutes = decimal(text);
+        if (!minutes) return std::nullopt;
+        return clamp32(int64_t{*minutes} * 60000);
+    }
+    if (text.find(':', colon + 1) != std::string_view::npos) return std::nullopt;
+    const auto minutes = decimal(text.substr(0, colon));
+    const auto seconds = decimal(text.substr(colon + 1));
+    if (!minutes || !seconds) return std::nullopt;
+    return clamp32((int64_t{*minutes} * 60 + *seconds) * 1000);
+}
+
+// The second token times `scale`, or nothing when there is none or it is no
+// decimal integer.
+std::optional<int> scaledArgument(std::string_view line, int scale) {
+    const auto parts = tokens(line);
+    if (parts.size() < 2) return std::nullopt;
+    const auto value = decimal(parts[1]);
+    if (!value) return std::nullopt;
+    return clamp32(int64_t{*value} * scale);
+}
+
+}  // namespace
+
+void applyLevel(std::string_view line, ClockSettings& clock) {
+    const auto parts = tokens(line);
+    if (parts.size() < 4) return;
+    const auto movesPerControl = decimal(parts[1]);
+    const auto base = baseTime(parts[2]);
+    const auto increment = decimal(parts[3]);
+    if (!movesPerControl || !base || !increment) return;
+    clock.timeLeft = *base;
+    clock.movesPerControl = *movesPerControl;
+    clock.increment = clamp32(int64_t{*increment} * 1000);
+}
+
+void applySt(std::string_view line, ClockSettings& clock) {
+    if (const auto ms = scaledArgument(line, 1000)) clock.timeLeft = *ms;
+}
+
+void applySd(std::string_view line, ClockSettings& clock) {
+    if (const auto depth = scaledArgument(line, 1)) clock.maxDepth = *depth;
+}
+
+void applyTime(std::string_view line, ClockSettings& clock) {
+    if (const auto ms = scaledArgument(line, 10)) clock.timeLeft = *ms;
+}
+
+void countEngineMove(ClockSettings& clock) {
+    if (clock.movesMade < INT_MAX_32) ++clock.movesMade;
+    if (clock.movesPerControl > 0 && clock.movesMade >= clock.movesPerControl) clock.movesMade = 0;
+}

@@ -1,0 +1,267 @@
+// The command loop. Each round first lets the engine play while its colour is
+// to move (step A), then reads one line and carries it out (step B).
+//
+// Commands, tried in this order, case significant; "starts" matches any line
+// that begins with the word (so "newgame" is "new" and "stop" is "st"),
+// "equals" only the whole line:
+//
+//   xboard    starts   nothing
+//   new       starts   start position, engine plays black, book on
+//   quit      starts   end the program
+//   force     starts   engine plays neither side, book off
+//   white     starts   white to move, history forgotten, engine plays black
+//   black     starts   black to move, history forgotten, engine plays white
+//   level     starts   moves per control, base time, increment
+//   st        starts   time left, in seconds
+//   sd        starts   fixed search depth (0 or less: none)
+//   time      starts   time left, in centiseconds
+//   otim      starts   nothing: the opponent's clock is not used
+//   go        starts   engine plays the side to move
+//   hint      starts   timed search; prints the move it would play
+//   undo      starts   takes back one move
+//   remove    starts   takes back two moves
+//   post      equals   thinking lines on
+//   nopost    equals   thinking lines off
+//   setboard  starts   position from the FEN after the word
+//   protover  starts   the feature line
+//   otherwise          4 or more characters: a move of the side to move;
+//                      fewer: unknown command
+#include "protocol/command_loop.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "position/position.h"
+#include "protocol/clock_commands.h"
+#include "protocol/line_input.h"
+#include "protocol/main.h"
+#include "search/searcher.h"
+
+namespace {
+
+// engineColor in force mode: the marker of an empty square, never a side.
+constexpr int NO_COLOR = EMPTY;
+
+// A game move needs one history entry, and the game-end test that follows it
+// makes one trial move that needs another.
+bool historyHasRoomForMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
+
+struct Loop {
+    Loop(Position& position, Searcher& searcher) : position(position), searcher(searcher) {}
+
+    Position& position;
+    Searcher& searcher;
+    int engineColor = NO_COLOR;
+    ClockSettings clock;
+    bool post = true;
+    std::string line;
+    bool quit = false;
+};
+
+void print(const char* format, const std::string& text) {
+    std::printf(format, text.c_str());
+    std::fflush(stdout);
+}
+
+// The position after a move made at game level: root moves of the side now to
+// move, root material, and the result line if the game has ended.
+void afterGameMove(Position& position) {
+    position.searchPly = 0;
+    position.generateMoves();
+    position.updateMaterial();
+    Main::checkGameEnd(position);
+}
+
+void searchTimed(Loop& loop) {
+    const ClockSettings& c = loop.clock;
+    loop.searcher.searchTimed(loop.post, c.movesMade, c.increment, c.movesPerControl, c.timeLeft, loop.position);
+}
+
+// Step A. The search yields no move when the side to move has none; the
+// engine then plays neither side, without a word.
+void playEngineMoves(Loop& loop) {
+    Position& position = loop.position;
+    while (position.sideToMove == loop.engineColor) {
+        if (loop.clock.maxDepth > 0) loop.searcher.searchFixedDepth(loop.post, loop.clock.maxDepth, position);
+        else searchTimed(loop);
+        const Move move = loop.searcher.bestMove();
+        if (move.isNone() || !historyHasRoomForMove(position)) {
+            loop.engineColor = NO_COLOR;
+            return;
+        }
+        print("move %s\n", move.toText());
+        position.makeMove(move);  // the search returns legal moves only
+        countEngineMove(loop.clock);
+        afterGameMove(position);
+    }
+}
+
+// Step B handlers, in the order of the table.
+
+void onXboard(Loop&) {}
+
+void onNew(Loop& loop) {
+    loop.position.reset();
+    loop.position.generateMoves();
+    loop.engineColor = BLACK;
+    Main::bookEnabled = true;
+}
+
+void onQuit(Loop& loop) { loop.quit = true; }
+
+void onForce(Loop& loop) {
+    loop.engineColor = NO_COLOR;
+    Main::bookEnabled = false;
+}
+
+// Board, rights and fiftyCount stay; only the history is forgotten. An
+// en-passant square that the new side to move could not capture is dropped.
+void setSideToMove(Loop& loop, int side) {
+    Position& position = loop.position;
+    position.sideToMove = side;
+    position.opponent = side ^ 1;
+    position.searchPly = 0;
+    position.gamePly = 0;
+    position.validateEpSquare();
+    position.generateMoves();
+    loop.engineColor = side ^ 1;
+}
+
+void onWhite(Loop& loop) { setSideToMove(loop, WHITE); }
+void onBlack(Loop& loop) { setSideToMove(loop, BLACK); }
+void onLevel(Loop& loop) { applyLevel(loop.line, loop.clock); }
+void onSt(Loop& loop) { applySt(loop.line, loop.clock); }
+void onSd(Loop& loop) { applySd(loop.line, loop.clock); }
+void onTime(Loop& loop) { applyTime(loop.line, loop.clock); }
+void onOtim(Loop&) {}
+void onGo(Loop& loop) { loop.engineColor = loop.position.sideToMove; }
+
+// Always the timed search, depth limit or not; the move is not made.
+void onHint(Loop& loop) {
+    searchTimed(loop);
+    const Move move = loop.searcher.bestMove();
+    if (!move.isNone()) print("Hint: %s\n", move.toText());
+}
+
+void takeBackMoves(Position& position, int count) {
+    for (int i = 0; i < count; ++i) position.takeBack();
+    position.searchPly = 0;
+    position.generateMoves();
+}
+
+void onUndo(Loop& loop) {
+    if (loop.position.gamePly > 0) takeBackMoves(loop.position, 1);
+}
+
+void onRemove(Loop& loop) {
+    if (loop.position.gamePly >= 2) takeBackMoves(loop.position, 2);
+}
+
+void onPost(Loop& loop) { loop.post = true; }
+void onNopost(Loop& loop) { loop.post = false; }
+
+// The FEN starts after the word and one separator; a line with nothing after
+// the word gives the empty text, which the set-up refuses.
+void onSetboard(Loop& loop) {
+    constexpr size_t FEN_START = 9;
+    const std::string_view line = loop.line;
+    const std::string_view fen = line.size() > FEN_START ? line.substr(FEN_START) : std::string_view{};
+    loop.position.reset();
+    loop.position.setFromFen(fen);
+    loop.position.generateMoves();
+}
+
+void onProtover(Loop&) {
+    std::printf("feature myname=\"Tolvarin 0.6.2\" setboard=1 variants=\"normal\" done=1\n");
+    std::fflush(stdout);
+}
+
+// A line that is no command word: the opponent's move (or, in force mode,
+// either side's), looked up among the root moves.
+void moveLine(Loop& loop) {
+    Position& position = loop.position;
+    const int index = Main::lookupMoveLine(position, loop.line);
+    if (index < 0) {
+        print("Unknown command: %s\n", loop.line);
+        return;
+    }
+    // Tested before makeMove is tried: a refused makeMove may reorder the
+    // piece lists, and a full history must change nothing.
+    const Move move = position.moveStack[index];
+    if (!historyHasRoomForMove(position) || !position.makeMove(move)) {
+        print("Illegal move: %s\n", loop.line);
+        return;
+    }
+    afterGameMove(position);
+}
+
+void unknownCommand(Loop& loop) { print("Unknown command: %s\n", loop.line); }
+
+enum class Match { STARTS, EQUALS };
+
+struct Command {
+    std::string_view word;
+    Match match;
+    void (*action)(Loop&);
+};
+
+// The order matters: the first word that matches wins.
+// clang-format off
+constexpr Command COMMANDS[] = {
+    {"xboard",   Match::STARTS, onXboard},
+    {"new",      Match::STARTS, onNew},
+    {"quit",     Match::STARTS, onQuit},
+    {"force",    Match::STARTS, onForce},
+    {"white",    Match::STARTS, onWhite},
+    {"black",    Match::STARTS, onBlack},
+    {"level",    Match::STARTS, onLevel},
+    {"st",       Match::STARTS, onSt},
+    {"sd",       Match::STARTS, onSd},
+    {"time",     Match::STARTS, onTime},
+    {"otim",     Match::STARTS, onOtim},
+    {"go",       Match::STARTS, onGo},
+    {"hint",     Match::STARTS, onHint},
+    {"undo",     Match::STARTS, onUndo},
+    {"remove",   Match::STARTS, onRemove},
+    {"post",     Match::EQUALS, onPost},
+    {"nopost",   Match::EQUALS, onNopost},
+    {"setboard", Match::STARTS, onSetboard},
+    {"protover", Match::STARTS, onProtover},
+};
+// clang-format on
+
+// Lines of at least this length that are no command are tried as moves.
+constexpr size_t MOVE_LINE_LENGTH = 4;
+
+bool matches(const Command& command, std::string_view line) {
+    return command.match == Match::EQUALS ? line == command.word : line.starts_with(command.word);
+}
+
+// Step B, after the line has been read.
+void dispatch(Loop& loop) {
+    for (const Command& command : COMMANDS) {
+        if (matches(command, loop.line)) {
+            command.action(loop);
+            return;
+        }
+    }
+    if (loop.line.size() >= MOVE_LINE_LENGTH) moveLine(loop);
+    else unknownCommand(loop);
+}
+
+}  // namespace
+
+int runCommandLoop(Position& position, Searcher& searcher) {
+    Loop loop(position, searcher);
+    while (true) {
+        playEngineMoves(loop);
+        switch (readCommandLine(stdin, stderr, loop.line)) {
+            case ReadResult::LINE: break;
+            case ReadResult::END: return 0;
+            case ReadResult::FAILED: return 1;
+        }
+        dispatch(loop);
+        if (loop.quit) return 0;
+    }
+}
