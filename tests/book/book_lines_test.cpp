@@ -1,4 +1,3 @@
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,11 +30,19 @@ TEST(BookLinesTest, TableHoldsDistinctLinesNoneBeginningAnother) {
     }
 }
 
-TEST(BookLinesTest, OnlyTheLastLineIsMalformed) {
-    const std::regex wellFormed{"[a-h][1-8][a-h][1-8]( [a-h][1-8][a-h][1-8])*"};
-    for (int i = 0; i < LAST; ++i) {
-        EXPECT_TRUE(std::regex_match(std::string(lines[i]), wellFormed)) << "line " << i + 1 << ": " << lines[i];
+// Four-character moves (file, rank, file, rank) separated by single blanks.
+bool wellFormed(std::string_view line) {
+    if (line.size() % 5 != 4) return false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const bool ok = i % 5 == 4 ? c == ' ' : i % 5 % 2 == 0 ? c >= 'a' && c <= 'h' : c >= '1' && c <= '8';
+        if (!ok) return false;
     }
+    return true;
+}
+
+TEST(BookLinesTest, OnlyTheLastLineIsMalformed) {
+    for (int i = 0; i < LAST; ++i) EXPECT_TRUE(wellFormed(lines[i])) << "line " << i + 1 << ": " << lines[i];
     EXPECT_EQ(lines[LAST], "a2a3 a6a");
 }
 
