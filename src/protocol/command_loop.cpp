@@ -78,8 +78,9 @@ void searchTimed(Loop& loop) {
     loop.searcher.searchTimed(loop.post, c.movesMade, c.increment, c.movesPerControl, c.timeLeft, loop.position);
 }
 
-// Step A. The search yields no move when the side to move has none; the
-// engine then plays neither side, without a word.
+// Step A. When the search yields no move (the side to move has none) or the
+// history has no room for one, the engine plays neither side from now on and
+// prints nothing beyond the search's own thinking lines.
 void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
