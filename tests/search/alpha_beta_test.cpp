@@ -130,12 +130,13 @@ TEST(AlphaBeta, StopsDescendingAtThePlyAndHistoryLimits) {
         const int e = p.evaluate();
         if (atPlyLimit) p.searchPly = 63;
         else p.gamePly = HISTORY_CAPACITY - 1;  // entries beyond the set-up are never read here
-        const int firstMoveBefore = p.firstMove[p.searchPly + 1];
+        int firstMoveBefore[MAX_PLY];
+        std::memcpy(firstMoveBefore, p.firstMove, sizeof firstMoveBefore);
         prepare(*board, 3);
         // The raw evaluation, even outside the window.
         EXPECT_EQ(board->searcher.search(3, e + 10, e + 20), e) << atPlyLimit;
         EXPECT_EQ(board->searcher.quiesce(e - 20, e - 10), e) << atPlyLimit;
-        EXPECT_EQ(p.firstMove[p.searchPly + 1], firstMoveBefore) << "nothing generated";
+        EXPECT_EQ(std::memcmp(p.firstMove, firstMoveBefore, sizeof firstMoveBefore), 0) << "nothing generated";
         EXPECT_EQ(board->searcher.nodes, 2);
     }
 }
