@@ -144,31 +144,38 @@ constexpr int rowOf(int s) { return s >> 3; }
 
 }  // namespace
 
+// Each slider walks only the ray that can hold t: the result is the same as
+// walking all four, since t lies on at most one of them.
 bool Position::isAttacked(int t, int c) const {
-    auto rayHits = [&](const int (&rays)[4][8]) {
-        for (int d = 0; d < 4; ++d) {
-            for (const int* s = rays[d]; *s != -1; ++s) {
-                if (*s == t) return true;
-                if (color[*s] != EMPTY) break;
-            }
+    // The ray of `rays` from s that holds t, walked up to t: is it clear?
+    auto clearUpTo = [&](const int* ray) {
+        for (; *ray != t; ++ray) {
+            if (color[*ray] != EMPTY) return false;
         }
+        return true;
+    };
+    auto rookHits = [&](int s) {
+        if (s == t) return false;
+        if (fileOf(s) == fileOf(t)) return clearUpTo(rookRays[s][t > s ? 0 : 1]);
+        if (rowOf(s) == rowOf(t)) return clearUpTo(rookRays[s][t < s ? 2 : 3]);
         return false;
     };
-    auto onLine = [t](int s) { return fileOf(s) == fileOf(t) || rowOf(s) == rowOf(t); };
+    auto bishopHits = [&](int s) {
+        if (!sameDiagonal[s][t]) return false;
+        const int d = t > s ? ((t - s) % 9 == 0 ? 0 : 1) : ((s - t) % 9 == 0 ? 2 : 3);
+        return clearUpTo(bishopRays[s][d]);
+    };
     const PieceLists& lists = pieceLists;
 
     for (int i = 0; i < lists.count(c, QUEEN); ++i) {
         const int s = lists.squareAt(c, QUEEN, i);
-        if (onLine(s) && rayHits(rookRays[s])) return true;
-        if (sameDiagonal[s][t] && rayHits(bishopRays[s])) return true;
+        if (rookHits(s) || bishopHits(s)) return true;
     }
     for (int i = 0; i < lists.count(c, BISHOP); ++i) {
-        const int s = lists.squareAt(c, BISHOP, i);
-        if (sameDiagonal[s][t] && rayHits(bishopRays[s])) return true;
+        if (bishopHits(lists.squareAt(c, BISHOP, i))) return true;
     }
     for (int i = 0; i < lists.count(c, ROOK); ++i) {
-        const int s = lists.squareAt(c, ROOK, i);
-        if (onLine(s) && rayHits(rookRays[s])) return true;
+        if (rookHits(lists.squareAt(c, ROOK, i))) return true;
     }
     for (int i = 0; i < lists.count(c, PAWN); ++i) {
         const int p = lists.squareAt(c, PAWN, i);

@@ -20,6 +20,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 std::vector<std::string> transcriptNames() {
     std::vector<std::string> names;
+    if (!std::filesystem::is_directory(TOLVARIN_TRANSCRIPTS)) return names;
     for (const auto& entry : std::filesystem::directory_iterator(TOLVARIN_TRANSCRIPTS)) {
         if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
     }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -110,19 +109,20 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-bool lineMatches(const std::string& expected, const std::string& actual) {
-    if (expected.find("{any}") == std::string::npos) return expected == actual;
-    std::string pattern;
-    for (size_t i = 0; i < expected.size();) {
-        if (expected.compare(i, 5, "{any}") == 0) {
-            pattern += "[^ ]+";
-            i += 5;
-        } else {
-            if (std::strchr("\\^$.|?*+()[]{}", expected[i]) != nullptr) pattern += '\\';
-            pattern += expected[i++];
+// {any} consumes one or more non-blank characters; everything else is literal.
+bool matchFrom(const char* expected, const char* actual) {
+    if (std::strncmp(expected, "{any}", 5) == 0) {
+        for (const char* a = actual; *a != '\0' && *a != ' '; ++a) {
+            if (matchFrom(expected + 5, a + 1)) return true;
         }
+        return false;
     }
-    return std::regex_match(actual, std::regex(pattern));
+    if (*expected == '\0') return *actual == '\0';
+    return *expected == *actual && matchFrom(expected + 1, actual + 1);
+}
+
+bool lineMatches(const std::string& expected, const std::string& actual) {
+    return matchFrom(expected.c_str(), actual.c_str());
 }
 
 }  // namespace
