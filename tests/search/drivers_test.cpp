@@ -1,5 +1,6 @@
 // The iterative-deepening drivers, the time budget, the timing statistics and
 // the thinking line. Clocks are test sources: nothing here sleeps.
+#include <algorithm>
 #include <climits>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/main.h"
 #include "search/clock.h"
 #include "search/iterative_deepening.h"
 #include "support/test_support.h"
@@ -266,6 +268,25 @@ TEST_F(DriverTest, NoThinkingWithoutPost) {
     board->searcher.searchFixedDepth(false, 2, board->position);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(board->searcher.bestMove().toText(), "d1d8");
+}
+
+TEST_F(DriverTest, BookMoveIsTakenWithoutSearch) {
+    const bool bookWas = Main::bookEnabled;
+    const std::vector<std::string> firstBookMoves = {"g1f3", "c2c4", "d2d4", "e2e4", "g2g3", "a2a3"};
+    for (bool fixedDepth : {false, true}) {
+        auto board = startBoard();
+        Main::bookEnabled = true;
+        board->searcher.nodes = 12345;  // untouched when no search starts
+        testing::internal::CaptureStdout();
+        if (fixedDepth) board->searcher.searchFixedDepth(true, 3, board->position);
+        else board->searcher.searchTimed(true, 0, 0, 40, 300000, board->position);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(board->searcher.nodes, 12345);
+        ASSERT_FALSE(board->searcher.bestMove().isNone());
+        EXPECT_NE(std::find(firstBookMoves.begin(), firstBookMoves.end(), board->searcher.bestMove().toText()),
+                  firstBookMoves.end());
+    }
+    Main::bookEnabled = bookWas;
 }
 
 TEST_F(DriverTest, EachCallStartsWithClearedTables) {
