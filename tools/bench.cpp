@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 5;
+constexpr int DEFAULT_DEPTH = 6;
 
 constexpr const char* benchPositions[] = {
     // Openings
@@ -31,6 +31,7 @@ constexpr const char* benchPositions[] = {
     // Endgames
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
     "6k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1",
+    "8/5pk1/6p1/8/3R4/6P1/5PKP/1r6 w - - 0 1",
     "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1",
 };
 

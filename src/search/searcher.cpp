@@ -19,10 +19,11 @@ void Searcher::pickMove(int start) {
     int bestScore = -1;
     int chosen = start;
     for (int i = start; i < end; ++i) {
-        if (stack[i].score > bestScore) {
-            bestScore = stack[i].score;
-            chosen = i;
-        }
+        // Written without a branch: which candidate wins is hard to predict.
+        const int score = stack[i].score;
+        const bool better = score > bestScore;
+        chosen = better ? i : chosen;
+        bestScore = better ? score : bestScore;
     }
     std::swap(stack[start], stack[chosen]);
 }
