@@ -150,6 +150,25 @@ TEST(Quiesce, StandPatAtBetaGeneratesNothing) {
     EXPECT_EQ(board->position.firstMove[1], rootMoves);
 }
 
+TEST(Quiesce, CaptureLineIsRecorded) {
+    // exd5 wins the queen, Rxd5 takes the pawn back; then nothing is left to capture.
+    auto board = boardFromFen("3rk3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    prepare(*board, 1);
+    const int standPat = board->position.evaluate();
+    EXPECT_GT(board->searcher.quiesce(-10000, 10000), standPat);
+    const Searcher& s = board->searcher;
+    ASSERT_EQ(s.pvLength[0], 2);
+    EXPECT_EQ(s.pv[0][0].toText(), "e4d5");
+    EXPECT_EQ(s.pv[0][1].toText(), "d8d5");
+    EXPECT_EQ(s.pvLength[1], 2);
+}
+
+TEST(Quiesce, StandsPatEvenWhenCheckmated) {
+    auto board = boardFromFen(CHECKMATED);
+    prepare(*board, 1);
+    EXPECT_EQ(board->searcher.quiesce(-10000, 10000), board->position.evaluate());
+}
+
 TEST(Quiesce, ResultStaysInsideTheWindow) {
     auto board = boardFromFen("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
     const int windows[][2] = {{-10000, 10000}, {-50, 50}, {0, 1}, {300, 400}, {-400, -300}};
