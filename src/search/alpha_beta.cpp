@@ -1,0 +1,51 @@
+#include "search/clock.h"
+#include "search/searcher.h"
+#include "search/search_limits.h"
+
+// Fail-hard negamax. The order of the steps decides the node counts: the clock
+// and stop tests come before the check extension, the extension before the
+// hand-over to quiesce, the repetition test (skipped at the root) before the
+// ply limits, and the fifty-move test after the move loop, so that mate and
+// stalemate take precedence and the moves are still searched.
+int Searcher::search(int depth, int alpha, int beta) {
+    // Bits 10 and 12 both clear: the clock is read for 2048 of every 8192 counts.
+    if (timeCheckEnabled && (nodes & 0x1400) == 0) {
+        if (Clock::nowMs() - stopTime > predictedTime[iterationDepth]) stopSearch = true;
+    }
+    // Not a score: the callers take it like any other value while they unwind.
+    if (stopSearch) return STOPPED_SCORE;
+
+    Position& p = *position;
+    const bool kingInCheck = p.inCheck(p.sideToMove);
+    if (kingInCheck) ++depth;
+    if (depth == 0) return quiesce(alpha, beta);
+
+    ++nodes;
+    const int ply = p.searchPly;
+    pvLength[ply] = ply;
+    if (ply > 0 && repetitions() > 0) return 0;
+    if (ply >= SEARCH_PLY_LIMIT || p.gamePly >= SEARCH_HISTORY_LIMIT) return p.evaluate();
+
+    p.generateMoves();
+    if (followPV) markPVMove();
+
+    bool legalFound = false;
+    for (int i = p.firstMove[ply]; i < p.firstMove[ply + 1]; ++i) {
+        pickMove(i);
+        if (!p.makeMove(p.moveStack[i])) continue;
+        const int value = -search(depth - 1, -beta, -alpha);
+        p.takeBack();
+        legalFound = true;
+        if (value > alpha) {
+            // Credited before the beta test, so the refutation counts too.
+            const Move& m = p.moveStack[i];
+            history[m.from][m.to] += depth;
+            if (value >= beta) return beta;
+            alpha = value;
+            updatePV(m);
+        }
+    }
+    if (!legalFound) return kingInCheck ? ply - MATE_SCORE : 0;
+    if (p.fiftyCount >= 100) return 0;
+    return alpha;
+}

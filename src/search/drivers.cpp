@@ -1,0 +1,132 @@
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+
+#include "book/opening_book.h"
+#include "search/clock.h"
+#include "search/iterative_deepening.h"
+#include "search/search_limits.h"
+#include "search/searcher.h"
+
+int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft) {
+    if (movesPerControl > 0) {
+        int64_t movesToGo = int64_t{movesPerControl} + 1 - movesMade;
+        if (movesToGo < 1) movesToGo = int64_t{movesPerControl} + 1 - movesMade % movesPerControl;
+        return timeLeft / movesToGo;
+    }
+    return increment + (int64_t{timeLeft} - increment) / 30;
+}
+
+void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes, const Move* line,
+                       int length) {
+    std::printf("%d %d %" PRId64 " %" PRId64, depth, score, centiseconds, nodes);
+    for (int i = 0; i < length && !line[i].isNone(); ++i) std::printf(" %s", line[i].toText().c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+namespace {
+
+// Timing figures are ints; clock differences and their multiples are clamped
+// into range rather than wrapped.
+int saturate(int64_t value) {
+    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+void printThinking(const Searcher& searcher, int score) {
+    printThinkingLine(searcher.iterationDepth, score, (Clock::nowMs() - searcher.startTime) / 10, searcher.nodes,
+                      searcher.pv[0], searcher.pvLength[0]);
+}
+
+// The start both drivers share. Returns false when the book supplied the move,
+// which is then the result and nothing is searched.
+bool beginSearch(Searcher& searcher, Position& position) {
+    searcher.pv[0][0] = OpeningBook::probe(position);
+    if (!searcher.pv[0][0].isNone()) return false;
+    searcher.position = &position;
+    searcher.timeCheckEnabled = false;
+    searcher.stopSearch = false;
+    searcher.startTime = Clock::nowMs();
+    position.searchPly = 0;
+    searcher.nodes = 0;
+    for (auto& row : searcher.pv) {
+        for (Move& entry : row) entry = Move{};
+    }
+    // In place: the Position reads this same table for its move scores.
+    for (auto& row : searcher.history) {
+        for (int& counter : row) counter = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Iteration 1 is never cut. From iteration 2 on an iteration starts only when
+// the time left exceeds its expected duration, and one that the clock cuts is
+// discarded: the move of the last completed iteration stands.
+void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
+                           Position& target) {
+    if (!beginSearch(*this, target)) return;
+    stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft);
+
+    iterationDepth = 1;
+    followPV = true;
+    int64_t t0 = Clock::nowMs();
+    int score = search(1, -MATE_SCORE, MATE_SCORE);
+    recordIterationTime(saturate(Clock::nowMs() - t0), 1);
+    if (post) printThinking(*this, score);
+    Move best = pv[0][0];
+    iterationDepth = 2;
+    timeCheckEnabled = true;
+
+    while (true) {
+        if (stopTime - Clock::nowMs() <= predictedTime[iterationDepth]) return;
+        followPV = true;
+        t0 = Clock::nowMs();
+        score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
+        if (stopSearch) {
+            pv[0][0] = best;
+            const int64_t elapsed = Clock::nowMs() - t0;
+            // A cut iteration counts with 1.2 times the time it ran.
+            recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
+            return;
+        }
+        recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
+        best = pv[0][0];
+        if (post) printThinking(*this, score);
+        ++iterationDepth;
+        if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
+    }
+}
+
+// Every depth up to maxDepth, whatever the scores; the clock only feeds the
+// time field of the thinking lines.
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target) {
+    if (!beginSearch(*this, target)) return;
+    for (iterationDepth = 1; iterationDepth <= maxDepth; ++iterationDepth) {
+        followPV = true;
+        const int score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
+        if (post) printThinking(*this, score);
+    }
+}
+
+// The expectation of a depth is the mean of its last three durations; a depth
+// never measured is expected to take six times the one below, and a measured
+// one shrinks by a third each time the depth below it is measured.
+void Searcher::recordIterationTime(int elapsed, int d) {
+    if (depthTimed[d]) {
+        iterationTimes[d][iterationTimeSlot[d]] = elapsed;
+        if (++iterationTimeSlot[d] == 3) iterationTimeSlot[d] = 0;
+        const int64_t sum = int64_t{iterationTimes[d][0]} + iterationTimes[d][1] + iterationTimes[d][2];
+        predictedTime[d] = static_cast<int>(sum / 3);
+        predictedTime[d + 1] -= predictedTime[d + 1] / 3;
+    } else {
+        for (int& slot : iterationTimes[d]) slot = elapsed;
+        predictedTime[d] = elapsed;
+        iterationTimeSlot[d] = 1;
+        depthTimed[d] = true;
+    }
+    if (!depthTimed[d + 1]) predictedTime[d + 1] = saturate(int64_t{6} * predictedTime[d]);
+}

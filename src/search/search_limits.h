@@ -1,0 +1,20 @@
+#pragma once
+
+#include "position/position.h"
+
+// A side checkmated at ply p scores p - MATE_SCORE; the root window is
+// -MATE_SCORE to MATE_SCORE.
+constexpr int MATE_SCORE = 10000;
+// Scores beyond this are mate scores; the timed driver stops deepening on them.
+constexpr int MATE_BOUND = 9000;
+// What every node entered after the stop returns while the search unwinds.
+constexpr int STOPPED_SCORE = 6666;
+
+// Both searches return the static evaluation instead of descending at this
+// ply (the last entry of the per-ply tables) or with this much game history
+// (leaving room in the undo stack for the move a node might make).
+constexpr int SEARCH_PLY_LIMIT = MAX_PLY - 1;
+constexpr int SEARCH_HISTORY_LIMIT = HISTORY_CAPACITY - 1;
+
+// The timed driver never deepens beyond this.
+constexpr int MAX_TIMED_DEPTH = 31;

@@ -1,0 +1,309 @@
+// The iterative-deepening drivers, the time budget, the timing statistics and
+// the thinking line. Clocks are test sources: nothing here sleeps.
+#include <algorithm>
+#include <climits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "protocol/main.h"
+#include "search/clock.h"
+#include "search/iterative_deepening.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+constexpr const char* CHECKMATED = "3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1";
+constexpr const char* STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+constexpr const char* MIDDLEGAME = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> result;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+struct BudgetCase {
+    int movesMade, increment, movesPerControl, timeLeft;
+    int64_t budget;
+};
+
+TEST(TimeBudget, SharesTheTimeLeft) {
+    const BudgetCase cases[] = {
+        {0, 0, 40, 300000, 7317},  // 300000 / 41
+        {0, 2000, 0, 60000, 3933},  // 2000 + 58000 / 30
+        {39, 0, 40, 10000, 5000},
+        {40, 0, 40, 1000, 1000},  // the last move of the control: divisor 1
+        // Past the control, the count restarts within it: 41 - 41 % 40 = 40, 41 - 80 % 40 = 41.
+        {41, 0, 40, 4000, 100},
+        {80, 0, 40, 4100, 100},
+        {0, 0, 40, -4100, -100},  // truncated toward zero
+        {0, 3000, 0, 1000, 2934},  // 3000 + (-2000 / 30)
+        {-5, 0, 40, 4600, 100},
+        // Extremes that overflow 32-bit arithmetic.
+        {0, 0, INT_MAX, INT_MAX, 0},
+        {INT_MIN, 0, 40, INT_MAX, 0},
+        {INT_MAX, 0, INT_MAX, INT_MAX, INT_MAX},  // divisor 1
+        {INT_MAX, 0, 40, INT_MAX, 63161283},      // divisor 41 - INT_MAX % 40 = 34
+        {0, INT_MIN, 0, INT_MAX, -2004318072},
+        {0, INT_MAX, 0, INT_MIN, 2004318071},
+    };
+    for (const BudgetCase& c : cases) {
+        EXPECT_EQ(timeBudget(c.movesMade, c.increment, c.movesPerControl, c.timeLeft), c.budget)
+            << c.movesMade << " " << c.increment << " " << c.movesPerControl << " " << c.timeLeft;
+    }
+}
+
+TEST(IterationTimes, FirstAndLaterMeasurements) {
+    auto board = startBoard();
+    Searcher& s = board->searcher;
+    s.recordIterationTime(120, 5);
+    EXPECT_EQ(s.iterationTimes[5][0], 120);
+    EXPECT_EQ(s.iterationTimes[5][1], 120);
+    EXPECT_EQ(s.iterationTimes[5][2], 120);
+    EXPECT_EQ(s.predictedTime[5], 120);
+    EXPECT_EQ(s.iterationTimeSlot[5], 1);
+    EXPECT_TRUE(s.depthTimed[5]);
+    EXPECT_EQ(s.predictedTime[6], 720);  // depth 6 never measured: six times as long
+
+    s.recordIterationTime(90, 5);
+    EXPECT_EQ(s.predictedTime[5], 110);
+    EXPECT_EQ(s.iterationTimeSlot[5], 2);
+    EXPECT_EQ(s.predictedTime[6], 660);  // still unmeasured: 6 x 110
+
+    s.recordIterationTime(720, 6);
+    EXPECT_EQ(s.predictedTime[6], 720);
+    s.recordIterationTime(90, 5);  // the slot wraps round
+    EXPECT_EQ(s.iterationTimeSlot[5], 0);
+    EXPECT_EQ(s.predictedTime[5], 100);  // (120 + 90 + 90) / 3
+    EXPECT_EQ(s.predictedTime[6], 480);  // measured: shrinks by a third
+}
+
+TEST(IterationTimes, ResetForgetsWhichDepthsWereMeasured) {
+    auto board = startBoard();
+    Searcher& s = board->searcher;
+    s.recordIterationTime(120, 5);
+    s.recordIterationTime(60, 5);
+    board->position.reset();
+    for (bool timed : s.depthTimed) EXPECT_FALSE(timed);
+    EXPECT_EQ(s.predictedTime[5], 100);  // kept, but not consulted
+    s.recordIterationTime(30, 5);        // a first measurement again
+    EXPECT_EQ(s.predictedTime[5], 30);
+    EXPECT_EQ(s.iterationTimes[5][2], 30);
+    EXPECT_EQ(s.iterationTimeSlot[5], 1);
+}
+
+TEST(IterationTimes, HugeDurationsSaturate) {
+    auto board = startBoard();
+    Searcher& s = board->searcher;
+    s.recordIterationTime(INT_MAX, 3);
+    EXPECT_EQ(s.predictedTime[4], INT_MAX);
+    s.recordIterationTime(INT_MAX, 3);
+    EXPECT_EQ(s.predictedTime[3], INT_MAX);
+}
+
+TEST(ThinkingLine, FieldsInOrder) {
+    const Move line[] = {{52, 36, 0, 24, 0}, {12, 28, 0, 24, 0}, {62, 45, 0, 0, 0}};
+    testing::internal::CaptureStdout();
+    printThinkingLine(3, 25, 150, 12345, line, 3);
+    printThinkingLine(12, -9998, 0, int64_t{5000000000}, line, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 25 150 12345 e2e4 e7e5 g1f3\n12 -9998 0 5000000000\n");
+}
+
+// --- Drivers under a test clock ---------------------------------------------
+
+const Searcher* watched = nullptr;
+int cutDepth = 0;
+int64_t cutAfterNodes = 0;
+
+// Frozen at 0: no iteration takes any time.
+int64_t frozenClock() { return 0; }
+
+// 100 ms per iteration depth, and far past any deadline once the watched
+// search has counted `cutAfterNodes` nodes at `cutDepth`.
+int64_t depthClock() {
+    if (watched->iterationDepth >= cutDepth && watched->nodes >= cutAfterNodes) return 1000000;
+    return 100 * int64_t{watched->iterationDepth};
+}
+
+int reads = 0;
+// The start of the search at 0, every later reading 1.5 s on.
+int64_t stepClock() { return reads++ == 0 ? 0 : 1500; }
+
+class DriverTest : public testing::Test {
+protected:
+    void TearDown() override { Clock::setSource(nullptr); }
+
+    // Runs the timed driver with post on and returns what it printed.
+    static std::string timed(Board& board, int movesPerControl, int timeLeft) {
+        testing::internal::CaptureStdout();
+        board.searcher.searchTimed(true, 0, 0, movesPerControl, timeLeft, board.position);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(DriverTest, TimedCheckmatedRootStopsAfterDepthTwo) {
+    Clock::setSource(frozenClock);
+    auto board = boardFromFen(CHECKMATED);
+    EXPECT_EQ(timed(*board, 0, 60000), "1 -10000 0 1\n2 -10000 0 2\n");
+    EXPECT_TRUE(board->searcher.bestMove().isNone());
+}
+
+TEST_F(DriverTest, TimedStalemateEndsAfterDepth31) {
+    Clock::setSource(frozenClock);
+    auto board = boardFromFen(STALEMATE);
+    auto out = lines(timed(*board, 0, 60000));
+    ASSERT_EQ(out.size(), 31u);
+    EXPECT_EQ(out.front(), "1 0 0 1");
+    EXPECT_EQ(out.back(), "31 0 0 31");
+    EXPECT_TRUE(board->searcher.bestMove().isNone());
+}
+
+TEST_F(DriverTest, TimedWithoutBudgetCompletesDepthOne) {
+    Clock::setSource(frozenClock);
+    auto board = boardFromFen(STALEMATE);
+    EXPECT_EQ(timed(*board, 0, 0), "1 0 0 1\n");
+    // A budget that divides to nothing behaves the same.
+    EXPECT_EQ(timed(*board, INT_MAX, INT_MAX), "1 0 0 1\n");
+}
+
+TEST_F(DriverTest, TimedStopsOnMateFromDepthTwo) {
+    Clock::setSource(frozenClock);
+    auto board = boardFromFen(MATE_IN_ONE);
+    auto out = lines(timed(*board, 0, 60000));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(words(out[1])[1], "9999");
+    EXPECT_EQ(board->searcher.bestMove().toText(), "d1d8");
+}
+
+TEST_F(DriverTest, CutIterationPrintsNothingAndKeepsLastCompletedMove) {
+    // The depth-2 move as an uninterrupted search finds it.
+    auto reference = boardFromFen(MIDDLEGAME);
+    reference->searcher.searchFixedDepth(false, 2, reference->position);
+    const std::string depthTwoMove = reference->searcher.bestMove().toText();
+
+    auto board = boardFromFen(MIDDLEGAME);
+    watched = &board->searcher;
+    cutDepth = 3;
+    cutAfterNodes = reference->searcher.nodes + 1;  // depth 3 is cut once it has begun
+    Clock::setSource(depthClock);
+    // Budget 1000 ms from the start at 0: depths 1 and 2 complete in 0 ms each.
+    auto out = lines(timed(*board, 0, 30000));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(words(out[0])[0], "1");
+    EXPECT_EQ(words(out[1])[0], "2");
+    EXPECT_EQ(words(out[1])[4], depthTwoMove);
+    EXPECT_TRUE(board->searcher.stopSearch);
+    EXPECT_EQ(board->searcher.bestMove().toText(), depthTwoMove);
+    // The cut iteration ran from 300 to 1000000 and counts 1.2 times.
+    EXPECT_EQ(board->searcher.predictedTime[3], 999700 + 199940);
+    EXPECT_EQ(board->position.searchPly, 0);
+    EXPECT_EQ(board->position.gamePly, 0);
+    EXPECT_TRUE(board->position.isConsistent());
+}
+
+TEST_F(DriverTest, CutLaterInTheIterationStillRestoresTheMove) {
+    auto reference = boardFromFen(MIDDLEGAME);
+    reference->searcher.searchFixedDepth(false, 3, reference->position);
+    const std::string depthThreeMove = reference->searcher.bestMove().toText();
+
+    auto board = boardFromFen(MIDDLEGAME);
+    watched = &board->searcher;
+    cutDepth = 4;
+    cutAfterNodes = reference->searcher.nodes + 500;  // well into depth 4
+    Clock::setSource(depthClock);
+    auto out = lines(timed(*board, 0, 30000));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_TRUE(board->searcher.stopSearch);
+    EXPECT_EQ(board->searcher.bestMove().toText(), depthThreeMove);
+    EXPECT_TRUE(board->position.isConsistent());
+}
+
+TEST_F(DriverTest, FixedDepthPrintsEveryDepthEvenAfterMate) {
+    auto board = boardFromFen(MATE_IN_ONE);
+    testing::internal::CaptureStdout();
+    board->searcher.searchFixedDepth(true, 4, board->position);
+    auto out = lines(testing::internal::GetCapturedStdout());
+    ASSERT_EQ(out.size(), 4u);
+    int64_t lastNodes = 0;
+    for (int d = 1; d <= 4; ++d) {
+        auto w = words(out[d - 1]);
+        ASSERT_GE(w.size(), 5u);
+        EXPECT_EQ(w[0], std::to_string(d));
+        EXPECT_EQ(w[1], "9999");
+        EXPECT_EQ(w[4], "d1d8");
+        EXPECT_GT(std::stoll(w[3]), lastNodes);  // nodes accumulate over the iterations
+        lastNodes = std::stoll(w[3]);
+    }
+    EXPECT_EQ(board->searcher.bestMove().toText(), "d1d8");
+}
+
+TEST_F(DriverTest, ThinkingTimeIsInCentiseconds) {
+    reads = 0;
+    Clock::setSource(stepClock);
+    auto board = boardFromFen(MATE_IN_ONE);
+    testing::internal::CaptureStdout();
+    board->searcher.searchFixedDepth(true, 1, board->position);
+    auto w = words(testing::internal::GetCapturedStdout());
+    ASSERT_GE(w.size(), 3u);
+    EXPECT_EQ(w[2], "150");
+}
+
+TEST_F(DriverTest, NoThinkingWithoutPost) {
+    Clock::setSource(frozenClock);
+    auto board = boardFromFen(MATE_IN_ONE);
+    testing::internal::CaptureStdout();
+    board->searcher.searchTimed(false, 0, 0, 0, 60000, board->position);
+    board->searcher.searchFixedDepth(false, 2, board->position);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(board->searcher.bestMove().toText(), "d1d8");
+}
+
+TEST_F(DriverTest, BookMoveIsTakenWithoutSearch) {
+    const bool bookWas = Main::bookEnabled;
+    const std::vector<std::string> firstBookMoves = {"g1f3", "c2c4", "d2d4", "e2e4", "g2g3", "a2a3"};
+    for (bool fixedDepth : {false, true}) {
+        auto board = startBoard();
+        Main::bookEnabled = true;
+        board->searcher.nodes = 12345;  // untouched when no search starts
+        testing::internal::CaptureStdout();
+        if (fixedDepth) board->searcher.searchFixedDepth(true, 3, board->position);
+        else board->searcher.searchTimed(true, 0, 0, 40, 300000, board->position);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(board->searcher.nodes, 12345);
+        ASSERT_FALSE(board->searcher.bestMove().isNone());
+        EXPECT_NE(std::find(firstBookMoves.begin(), firstBookMoves.end(), board->searcher.bestMove().toText()),
+                  firstBookMoves.end());
+    }
+    Main::bookEnabled = bookWas;
+}
+
+TEST_F(DriverTest, EachCallStartsWithClearedTables) {
+    auto board = boardFromFen(MIDDLEGAME);
+    Searcher& s = board->searcher;
+    s.searchFixedDepth(false, 3, board->position);
+    ASSERT_GT(s.pvLength[0], 1);
+    // A stalemate searches nothing below the root: what is left is the clearing.
+    board->position.reset();
+    board->position.setFromFen(STALEMATE);
+    board->position.generateMoves();
+    s.searchFixedDepth(false, 1, board->position);
+    EXPECT_EQ(s.nodes, 1);
+    for (const auto& row : board->position.history) {
+        for (int h : row) EXPECT_EQ(h, 0);
+    }
+    for (int j = 0; j < 64; ++j) EXPECT_TRUE(s.pv[0][j].isNone()) << j;
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Move picking, principal-variation bookkeeping and the repetition count.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace {
+
+// Replaces the root move list with moves whose `from` tells them apart.
+void setRootMoves(Board& board, const std::vector<Move>& moves) {
+    Position& p = board.position;
+    p.searchPly = 0;
+    for (size_t i = 0; i < moves.size(); ++i) p.moveStack[i] = moves[i];
+    p.firstMove[1] = static_cast<int>(moves.size());
+    board.searcher.position = &p;
+}
+
+Move scored(int from, int score) { return Move{from, from + 8, 0, 0, score}; }
+
+std::vector<int> fromsOfRootMoves(const Board& board) {
+    std::vector<int> froms;
+    for (int i = 0; i < board.position.firstMove[1]; ++i) froms.push_back(board.position.moveStack[i].from);
+    return froms;
+}
+
+TEST(Searcher, StartsWithoutResultAndUntimed) {
+    auto board = startBoard();
+    EXPECT_TRUE(board->searcher.bestMove().isNone());
+    for (bool timed : board->searcher.depthTimed) EXPECT_FALSE(timed);
+    EXPECT_EQ(&board->position.history, &board->searcher.history);
+}
+
+struct PickCase {
+    const char* name;
+    std::vector<int> scores;
+    int start;
+    std::vector<int> fromsAfter;  // the move with `from` k was generated at index k
+};
+
+TEST(Searcher, PickMoveBringsFirstBestToStart) {
+    const PickCase cases[] = {
+        {"first of equal best wins", {5, 9, 9, 3}, 0, {1, 0, 2, 3}},
+        {"only candidates from start on", {50, 1, 7, 7}, 1, {0, 2, 1, 3}},
+        {"single move unchanged", {4}, 0, {0}},
+        {"nothing above -1 keeps start", {-1, -5, -2}, 0, {0, 1, 2}},
+        {"zero beats -1", {-1, 0, 0}, 0, {1, 0, 2}},
+    };
+    for (const PickCase& c : cases) {
+        auto board = startBoard();
+        std::vector<Move> moves;
+        for (size_t i = 0; i < c.scores.size(); ++i) moves.push_back(scored(static_cast<int>(i), c.scores[i]));
+        setRootMoves(*board, moves);
+        board->searcher.pickMove(c.start);
+        EXPECT_EQ(fromsOfRootMoves(*board), c.fromsAfter) << c.name;
+    }
+}
+
+TEST(Searcher, MarkPVMoveRewardsFirstFromToMatchOnly) {
+    auto board = startBoard();
+    Searcher& s = board->searcher;
+    // Four promotions b7-b8 and a capture promotion b7xa8, like the generator lists them.
+    setRootMoves(*board, {{9, 0, 1, 49, 100300}, {9, 1, 1, 48, 100300}, {9, 1, 2, 48, 100300},
+                          {9, 1, 4, 48, 100900}, {12, 4, 0, 0, 0}});
+    s.pv[0][0] = Move{9, 1, 3, 48, 0};  // a rook promotion: the piece is not compared
+    s.pvLength[0] = 0;                  // and the row's length is not consulted
+    s.followPV = true;
+    s.markPVMove();
+    EXPECT_TRUE(s.followPV);
+    const Move* m = board->position.moveStack.data();
+    EXPECT_EQ(m[0].score, 100300);
+    EXPECT_EQ(m[1].score, 1100300);
+    EXPECT_EQ(m[2].score, 100300);
+    EXPECT_EQ(m[3].score, 100900);
+
+    // The candidate comes from row 0 at the current ply.
+    board->position.searchPly = 2;
+    board->position.firstMove[2] = 0;
+    board->position.firstMove[3] = 5;
+    s.pv[0][2] = Move{12, 4, 0, 0, 0};
+    s.markPVMove();
+    EXPECT_TRUE(s.followPV);
+    EXPECT_EQ(m[4].score, 1000000);
+}
+
+TEST(Searcher, MarkPVMoveWithoutCandidateOrMatchClearsFollowPV) {
+    auto board = startBoard();
+    Searcher& s = board->searcher;
+    setRootMoves(*board, {scored(0, 7), scored(1, 3)});
+    s.followPV = true;
+    s.markPVMove();  // pv[0][0] is empty
+    EXPECT_FALSE(s.followPV);
+    s.pv[0][0] = Move{0, 9, 0, 0, 0};  // same from, other to
+    s.followPV = true;
+    s.markPVMove();
+    EXPECT_FALSE(s.followPV);
+    EXPECT_EQ(board->position.moveStack[0].score, 7);
+    EXPECT_EQ(board->position.moveStack[1].score, 3);
+}
+
+TEST(Searcher, UpdatePVPrefixesChildLine) {
+    auto board = startBoard();
+    Searcher& s = board->searcher;
+    s.position = &board->position;
+    board->position.searchPly = 2;
+    s.pv[2][2] = scored(40, 0);  // stale entries of row 2 that must be overwritten
+    s.pv[2][5] = scored(41, 0);
+    s.pv[3][3] = scored(50, 0);
+    s.pv[3][4] = scored(51, 0);
+    s.pvLength[3] = 5;
+    s.updatePV(scored(30, 0));
+    EXPECT_EQ(s.pvLength[2], 5);
+    EXPECT_EQ(s.pv[2][2].from, 30);
+    EXPECT_EQ(s.pv[2][3].from, 50);
+    EXPECT_EQ(s.pv[2][4].from, 51);
+    EXPECT_EQ(s.pv[2][5].from, 41);  // beyond the length: untouched
+
+    // A child without a line of its own contributes nothing but the move.
+    s.pvLength[3] = 3;
+    s.updatePV(scored(31, 0));
+    EXPECT_EQ(s.pvLength[2], 3);
+    EXPECT_EQ(s.pv[2][2].from, 31);
+}
+
+struct RepetitionCase {
+    const char* fen;  // nullptr: the start position
+    const char* moves;
+    int fiftyCount;  // -1: as the moves leave it
+    int expected;
+};
+
+TEST(Searcher, RepetitionsCountEarlierPlacements) {
+    const char* knights = "g1f3 g8f6 f3g5 f6g8 g5f3 g8f6 f3g1 f6g8";
+    const char* rookAndKing = "1k6/8/1K6/8/8/8/8/7R w - - 0 1";
+    const RepetitionCase cases[] = {
+        {nullptr, "g1f3 g8f6 f3g1 f6g8", -1, 1},  // fiftyCount 4
+        {nullptr, "g1f3 g8f6 f3g1 f6g8", 3, 0},   // too few reversible plies
+        {nullptr, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", -1, 2},
+        {nullptr, "g1f3 g8f6 f3g1", -1, 0},
+        {nullptr, "e2e4 e7e5 g1f3 g8f6 f3g1 f6g8", -1, 1},  // the pawn moves lie outside the window
+        // fiftyCount + 1 entries are read: 8 reach back to the start position, 7 do not.
+        {nullptr, knights, 7, 1},
+        {nullptr, knights, 6, 0},
+        // Squares only: the same placement with the other side to move counts.
+        {rookAndKing, "h1h2 b8a8 h2h3 a8b8 h3h1", -1, 1},
+    };
+    for (const RepetitionCase& c : cases) {
+        auto board = c.fen ? boardFromFen(c.fen) : startBoard();
+        playMoves(board->position, c.moves);
+        if (c.fiftyCount >= 0) board->position.fiftyCount = c.fiftyCount;
+        board->searcher.position = &board->position;
+        EXPECT_EQ(board->searcher.repetitions(), c.expected) << c.moves << " fifty " << c.fiftyCount;
+    }
+}
+
+}  // namespace
