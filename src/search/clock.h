@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The wall clock in milliseconds. Tests install their own source so that the
+// The engine's clock in milliseconds: monotonic, so only differences mean
+// anything (it also seeds the book's random source). Tests install their own source so that the
 // time control can be checked without sleeping.
 namespace Clock {
 using Source = int64_t (*)();
