@@ -106,6 +106,10 @@ public:
     int whiteShelter(int i) const;
     int blackShelter(int i) const;
 
+    // Earlier positions since the last capture or pawn move whose piece
+    // placement equals the current one (0 while fiftyCount is 3 or less).
+    int repetitionCount() const;
+
     // The root move list: moveStack[0 .. rootMoveCount() - 1] after a
     // generation at searchPly 0.
     int rootMoveCount() const { return firstMove[1]; }
@@ -120,7 +124,8 @@ private:
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();
 
-    void generateEnPassant();
+    template <bool withQuiet>
+    void generate();
     void pushMove(int from, int to, int bits);
     void pushPawnMove(int from, int to, int bits);
     void pushPromotions(int from, int to, int bits);

@@ -57,23 +57,4 @@ void Searcher::updatePV(const Move& move) {
     pvLength[ply] = childLength;
 }
 
-// Walks the reversible part of the game history backwards, keeping per square
-// the balance of pieces that left (+1) and arrived (-1). Whenever no square is
-// out of balance the piece placement equals the current one. Only squares are
-// compared: side to move, rights and piece identities are ignored.
-int Searcher::repetitions() const {
-    const Position& p = *position;
-    if (p.fiftyCount <= 3) return 0;
-    int diff[64] = {};
-    int changed = 0;
-    int result = 0;
-    int lowest = p.gamePly - 1 - p.fiftyCount;
-    if (lowest < 0) lowest = 0;
-    for (int i = p.gamePly - 1; i >= lowest; --i) {
-        const Move& m = p.undoStack[i].move;
-        changed += ++diff[m.from] == 0 ? -1 : 1;
-        changed += --diff[m.to] == 0 ? -1 : 1;
-        if (changed == 0) ++result;
-    }
-    return result;
-}
+int Searcher::repetitions() const { return position->repetitionCount(); }
