@@ -120,6 +120,7 @@ public:
 private:
     Searcher& searcher;
 
+    size_t readBoardField(std::string_view fen);
     void readCastlingAndEnPassant(std::string_view fen, size_t start);
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();

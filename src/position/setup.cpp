@@ -53,21 +53,15 @@ bool pieceOfLetter(unsigned char c, int& color, int& type) {
 // the h-file while the rank's text goes on; reading then resumes two
 // characters on, past the one separator expected there. So an overlong rank
 // costs the next rank one file (its '/' counts -1), which a digit 8 repairs.
-void Position::setFromFen(std::string_view fen) {
-    for (int s = 0; s < 64; ++s) {
-        color[s] = EMPTY;
-        piece[s] = EMPTY;
-    }
-    castleRights = 0;
-    epSquare = -1;
-
+// Returns the index after the board field, where the side to move stands.
+size_t Position::readBoardField(std::string_view fen) {
     const size_t n = fen.size();
     size_t next = 0;
     for (int r = 0; r < 8 && next < n; ++r) {
         long long f = 0;  // wide: a long run of '!' must not overflow it
         size_t i = next;
         while (true) {
-            unsigned char c = static_cast<unsigned char>(fen[i]);
+            const unsigned char c = static_cast<unsigned char>(fen[i]);
             int pieceColor, type;
             if (c <= '<') {
                 f += c - '0';
@@ -88,11 +82,25 @@ void Position::setFromFen(std::string_view fen) {
         }
         next = i + 2;
     }
+    return next;
+}
 
-    if (next < n) {
-        sideToMove = std::toupper(static_cast<unsigned char>(fen[next])) == 'W' ? WHITE : BLACK;
+// Reads the first four fields; the clocks are ignored. A board the engine
+// cannot play on (see boardIsPlayable) is refused with "Bad FEN!" and leaves
+// the start position. Either way the book is off afterwards.
+void Position::setFromFen(std::string_view fen) {
+    for (int s = 0; s < 64; ++s) {
+        color[s] = EMPTY;
+        piece[s] = EMPTY;
+    }
+    castleRights = 0;
+    epSquare = -1;
+
+    const size_t side = readBoardField(fen);
+    if (side < fen.size()) {
+        sideToMove = std::toupper(static_cast<unsigned char>(fen[side])) == 'W' ? WHITE : BLACK;
         opponent = 1 - sideToMove;
-        readCastlingAndEnPassant(fen, next + 2);
+        readCastlingAndEnPassant(fen, side + 2);
     }
 
     if (!boardIsPlayable()) {
