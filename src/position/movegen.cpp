@@ -5,54 +5,29 @@
 // and the ray tables; the search picks by score, but the move-text lookup and
 // the tie-breaking of equal scores depend on this order.
 
+void Position::writeMove(int from, int to, int promote, int bits, int score) {
+    moveStack[firstMove[searchPly + 1]++] = Move{from, to, promote, bits, score};
+}
+
 void Position::pushMove(int from, int to, int bits) {
-    Move& m = moveStack[firstMove[searchPly + 1]++];
-    m.from = from;
-    m.to = to;
-    m.promote = 0;
-    m.bits = bits;
-    m.score = piece[to] == EMPTY ? history[from][to]
-                                 : 100000 + 10 * pieceValue[piece[to]] - pieceValue[piece[from]];
+    const int score = piece[to] == EMPTY ? history[from][to]
+                                         : 100000 + 10 * pieceValue[piece[to]] - pieceValue[piece[from]];
+    writeMove(from, to, 0, bits, score);
 }
 
 void Position::pushPawnMove(int from, int to, int bits) {
-    Move& m = moveStack[firstMove[searchPly + 1]++];
-    m.from = from;
-    m.to = to;
-    m.promote = 0;
-    m.bits = bits;
-    m.score = piece[to] == EMPTY ? history[from][to] : 99900 + 10 * pieceValue[piece[to]];
+    const int score = piece[to] == EMPTY ? history[from][to] : 99900 + 10 * pieceValue[piece[to]];
+    writeMove(from, to, 0, bits, score);
 }
 
 // Knight, bishop, rook, queen: the move-text lookup relies on this order.
 void Position::pushPromotions(int from, int to, int bits) {
-    for (int type = KNIGHT; type <= QUEEN; ++type) {
-        Move& m = moveStack[firstMove[searchPly + 1]++];
-        m.from = from;
-        m.to = to;
-        m.promote = type;
-        m.bits = bits;
-        m.score = 100000 + pieceValue[type];
-    }
+    for (int type = KNIGHT; type <= QUEEN; ++type) writeMove(from, to, type, bits, 100000 + pieceValue[type]);
 }
 
-void Position::pushQueenPromotion(int from, int to, int bits) {
-    Move& m = moveStack[firstMove[searchPly + 1]++];
-    m.from = from;
-    m.to = to;
-    m.promote = QUEEN;
-    m.bits = bits;
-    m.score = 100900;
-}
+void Position::pushQueenPromotion(int from, int to, int bits) { writeMove(from, to, QUEEN, bits, 100900); }
 
-void Position::pushCastle(int from, int to) {
-    Move& m = moveStack[firstMove[searchPly + 1]++];
-    m.from = from;
-    m.to = to;
-    m.promote = 0;
-    m.bits = BIT_CASTLE;
-    m.score = history[from][to];
-}
+void Position::pushCastle(int from, int to) { writeMove(from, to, 0, BIT_CASTLE, history[from][to]); }
 
 namespace {
 

@@ -127,6 +127,7 @@ private:
 
     template <bool withQuiet>
     void generate();
+    void writeMove(int from, int to, int promote, int bits, int score);
     void pushMove(int from, int to, int bits);
     void pushPawnMove(int from, int to, int bits);
     void pushPromotions(int from, int to, int bits);
