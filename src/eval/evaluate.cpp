@@ -15,8 +15,6 @@ constexpr int MIDDLEGAME_THRESHOLD = 1200;
 constexpr int NO_WHITE_PAWN = 0;
 constexpr int NO_BLACK_PAWN = 7;
 
-constexpr int fileOf(int s) { return s & 7; }
-constexpr int rowOf(int s) { return s >> 3; }
 
 int nonPawnMaterial(const PieceLists& lists, int c) {
     return 300 * lists.count(c, KNIGHT) + 300 * lists.count(c, BISHOP) + 500 * lists.count(c, ROOK) +

@@ -137,13 +137,6 @@ void Position::takeBack() {
     }
 }
 
-namespace {
-
-constexpr int fileOf(int s) { return s & 7; }
-constexpr int rowOf(int s) { return s >> 3; }
-
-}  // namespace
-
 // Each slider walks only the ray that can hold t: the result is the same as
 // walking all four, since t lies on at most one of them.
 bool Position::isAttacked(int t, int c) const {

@@ -31,7 +31,6 @@ void Position::pushCastle(int from, int to) { writeMove(from, to, 0, BIT_CASTLE,
 
 namespace {
 
-constexpr int fileOf(int s) { return s & 7; }
 constexpr bool onLastRank(int s) { return s < 8 || s >= 56; }
 
 }  // namespace

@@ -14,6 +14,10 @@ constexpr int CASTLE_WQ = 2;
 constexpr int CASTLE_BK = 4;
 constexpr int CASTLE_BQ = 8;
 
+// File (0 = a-file) and row (0 = rank 8) of a square.
+constexpr int fileOf(int s) { return s & 7; }
+constexpr int rowOf(int s) { return s >> 3; }
+
 // Per-ply tables (firstMove, the searcher's pv and pvLength) have this many
 // entries; the searches stop descending at ply 63.
 constexpr int MAX_PLY = 64;
