@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "position/position.h"
@@ -35,15 +36,28 @@ constexpr const char* benchPositions[] = {
     "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1",
 };
 
+constexpr const char* USAGE = "usage: tolvarin-bench [DEPTH]\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: tolvarin-bench [DEPTH]\n");
+    std::fprintf(stderr, "%s", USAGE);
     return 2;
+}
+
+int help() {
+    std::printf("%s"
+                "Runs fixed-depth searches (depth %d unless given, book off) over a built-in\n"
+                "set of positions and prints the nodes and time of each, then the totals.\n"
+                "The total node count is a signature of the search.\n"
+                "The manual page tells more: man 6 tolvarin-bench\n",
+                USAGE, DEFAULT_DEPTH);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int depth = DEFAULT_DEPTH;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return help();
     if (argc > 2) return usage();
     if (argc == 2) {
         char* end = nullptr;

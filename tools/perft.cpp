@@ -14,14 +14,27 @@
 
 namespace {
 
+constexpr const char* USAGE = "usage: tolvarin-perft \"FEN\" DEPTH [--divide]\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: tolvarin-perft \"FEN\" DEPTH [--divide]\n");
+    std::fprintf(stderr, "%s", USAGE);
     return 2;
+}
+
+int help() {
+    std::printf("%s"
+                "Counts the leaves of the legal move tree below the position FEN, DEPTH plies\n"
+                "deep, through the engine's own move generator. The last line printed is the\n"
+                "count; --divide first prints the count below each root move.\n"
+                "The manual page tells more: man 6 tolvarin-perft\n",
+                USAGE);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return help();
     if (argc < 3 || argc > 4) return usage();
     bool divide = argc == 4 && std::strcmp(argv[3], "--divide") == 0;
     if (argc == 4 && !divide) return usage();

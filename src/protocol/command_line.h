@@ -1,0 +1,11 @@
+#pragma once
+
+// The engine's own command-line options, answered before it starts: with no
+// arguments the engine runs; "--version" and "--help" print to standard
+// output and exit 0; anything else is refused with the usage on standard
+// error and exit code 2.
+constexpr const char* ENGINE_VERSION = "0.6.2";
+
+// The exit code when the arguments ask for something other than a game, or -1
+// when there are none and the engine should run.
+int answerCommandLine(int argc, const char* const* argv);
