@@ -43,8 +43,7 @@ run() {
     "$@" <"$input" >"$work/$name.out" 2>"$work/$name.err" || rc=$?
 }
 
-# expect NAME RC: the exit code of the last run and an empty standard error
-# (unless RC is 2, when standard error carries the message).
+# expect_rc WHAT RC: the exit code of the last run.
 expect_rc() {
     [[ $rc == "$2" ]] || fail "$1: exit code $rc, expected $2"
 }

@@ -7,7 +7,7 @@ set -uo pipefail
 source "$(dirname "$0")/check_installed.sh"
 build=$1 program_dir=$2 version=$3
 
-for tool in dpkg-deb dpkg-shlibdeps file; do
+for tool in dpkg dpkg-deb dpkg-shlibdeps file; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool is missing (Debian packages dpkg-dev and file); .ci/run installs them"
         exit 77
@@ -19,7 +19,7 @@ if ! cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.l
     fail "cpack -G DEB failed"
     finish
 fi
-deb=$work/tolvarin_${version}_$(dpkg-deb --version >/dev/null && dpkg --print-architecture).deb
+deb=$work/tolvarin_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || { fail "no $(basename "$deb") among: $(ls "$work")"; finish; }
 
 dpkg-deb --info "$deb" >"$work/info" || fail "dpkg-deb --info failed"
@@ -37,7 +37,8 @@ grep -q "^  Tolvarin is a chess engine" "$work/info" || fail "no long descriptio
 dpkg-deb --contents "$deb" >"$work/contents" || fail "dpkg-deb --contents failed"
 same_lines "package files" "$(expected_files /usr "$program_dir")" \
     "$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$work/contents" | LC_ALL=C sort)"
-awk '$2 != "root/root" { print "not owned by root: " $6 }' "$work/contents" | while read -r line; do fail "$line"; done
+not_root=$(awk '$2 != "root/root" { print $6 }' "$work/contents")
+[[ -z $not_root ]] || fail "not owned by root/root: $not_root"
 grep -q "^-rwxr-xr-x .* \./usr/$program_dir/tolvarin$" "$work/contents" || fail "the engine is not installed executable"
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
