@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr const char* VERSION = "0.6.2";
+
 constexpr const char* USAGE =
     "usage: tolvarin [--help | --version]\n"
     "Tolvarin is a chess engine for front ends that speak the xboard protocol,\n"
@@ -27,7 +29,7 @@ int answerCommandLine(int argc, const char* const* argv) {
         }
     }
     if (isOption(argv[1], "--version")) {
-        std::printf("Tolvarin %s\n", ENGINE_VERSION);
+        std::printf("Tolvarin %s\n", VERSION);
     } else {
         std::printf("%s", USAGE);
     }

@@ -4,8 +4,6 @@
 // arguments the engine runs; "--version" and "--help" print to standard
 // output and exit 0; anything else is refused with the usage on standard
 // error and exit code 2.
-constexpr const char* ENGINE_VERSION = "0.6.2";
-
-// The exit code when the arguments ask for something other than a game, or -1
-// when there are none and the engine should run.
+// Returns that exit code, or -1 when there are no arguments and the engine
+// should run.
 int answerCommandLine(int argc, const char* const* argv);
