@@ -66,14 +66,14 @@ TEST(TimeBudget, SharesTheTimeLeft) {
     }
 }
 
-TEST(TimeCeiling, KeepsAReserveOfAtLeast100Ms) {
+TEST(TimeCeiling, KeepsAReserveOfAtLeast300Ms) {
     const std::pair<int, int64_t> cases[] = {
-        {0, -100},  // nothing but the reserve: no iteration past the first
-        {50, -50},
-        {3200, 3100},  // a 32nd of the clock: the two reserves meet
-        {6400, 6200},
+        {0, -300},  // nothing but the reserve: no iteration past the first
+        {50, -250},
+        {9600, 9300},  // a 32nd of the clock: the two reserves meet
+        {19200, 18600},
         {60000, 58125},
-        {-500, -600},
+        {-500, -800},
         {INT_MAX, 2080374784},  // INT_MAX - INT_MAX / 32
     };
     for (const auto& [timeLeft, ceiling] : cases) EXPECT_EQ(timeCeiling(timeLeft), ceiling) << timeLeft;
@@ -253,13 +253,13 @@ TEST_F(DriverTest, CutLaterInTheIterationStillRestoresTheMove) {
 }
 
 // With an increment larger than the clock the budget (1984 ms here) exceeds
-// the time left (1500 ms): only the ceiling, at 1400 ms, stops the search.
+// the time left (1500 ms): only the ceiling, at 1200 ms, stops the search.
 TEST_F(DriverTest, CeilingCutsAnIterationTheBudgetWouldLetRun) {
     auto reference = boardFromFen(MIDDLEGAME);
     reference->searcher.searchFixedDepth(false, 2, reference->position);
     const std::string depthTwoMove = reference->searcher.bestMove().toText();
 
-    for (const auto& [clockJump, cut] : {std::pair{1400, true}, std::pair{1399, false}}) {
+    for (const auto& [clockJump, cut] : {std::pair{1200, true}, std::pair{1199, false}}) {
         auto board = boardFromFen(MIDDLEGAME);
         watched = &board->searcher;
         cutDepth = 3;
@@ -274,7 +274,7 @@ TEST_F(DriverTest, CeilingCutsAnIterationTheBudgetWouldLetRun) {
             ASSERT_EQ(out.size(), 2u);
             EXPECT_EQ(board->searcher.bestMove().toText(), depthTwoMove);
         } else {
-            // Depth 3 completes at 1399 ms; past the ceiling nothing new starts.
+            // Depth 3 completes at 1199 ms; past the ceiling nothing new starts.
             ASSERT_EQ(out.size(), 3u);
             EXPECT_EQ(words(out[2])[0], "3");
         }
@@ -283,14 +283,15 @@ TEST_F(DriverTest, CeilingCutsAnIterationTheBudgetWouldLetRun) {
 }
 
 TEST_F(DriverTest, NoIterationStartsPastTheCeiling) {
-    // Budget 360 ms, ceiling 250 ms. Depth 2 runs at 200 ms; depth 3 would
-    // begin at 300 ms, within the budget, and is not started: nothing is cut.
+    // Budget 360 + 190 / 30 = 366 ms, ceiling 250 ms. Depth 2 runs at 200 ms;
+    // depth 3 would begin at 300 ms, within the budget, and is not started:
+    // nothing is cut.
     auto board = boardFromFen(MIDDLEGAME);
     watched = &board->searcher;
     cutDepth = MAX_PLY;
     Clock::setSource(depthClock);
     testing::internal::CaptureStdout();
-    board->searcher.searchTimed(true, 0, 360, 0, 350, board->position);
+    board->searcher.searchTimed(true, 0, 360, 0, 550, board->position);
     EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), 2u);
     EXPECT_FALSE(board->searcher.stopSearch);
 
