@@ -22,6 +22,7 @@ done
 work=$(mktemp -d)
 cleanup() {
     jobs -p | xargs -r kill 2>/dev/null
+    cat "$work"/*/xvfb.pid 2>/dev/null | xargs -r kill 2>/dev/null
     if [ "${KEEP:-0}" = 1 ]; then echo "work folder: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -29,6 +30,7 @@ trap cleanup EXIT
 # Not a fixed number: other servers may hold any display.
 start_display() {
     Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
+    echo $! >"$1/xvfb.pid"
     for _ in $(seq 100); do
         [ -s "$1/display" ] && return 0
         sleep 0.1
@@ -55,6 +57,7 @@ match() {
             -saveSettingsOnExit false -popupExitMessage false -noGUI "$@" >xboard.out 2>&1
     )
     echo "rc=$?" >"$dir/status"
+    kill "$(cat "$dir/xvfb.pid")" 2>/dev/null
 }
 
 # One line per game: "RESULT|last comment of the move text".
