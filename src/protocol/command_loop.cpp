@@ -6,7 +6,8 @@
 // "equals" only the whole line:
 //
 //   xboard    starts   nothing
-//   new       starts   start position, engine plays black, book on
+//   new       starts   start position, engine plays black, book on, new
+//                      time control
 //   quit      starts   end the program
 //   force     starts   engine plays neither side, book off
 //   white     starts   white to move, history forgotten, engine plays black
@@ -24,6 +25,7 @@
 //   nopost    equals   thinking lines off
 //   setboard  starts   position from the FEN after the word
 //   protover  starts   the feature line
+//   ping      starts   "pong" and the rest of the line, as received
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
 #include "protocol/command_loop.h"
@@ -107,6 +109,7 @@ void onNew(Loop& loop) {
     loop.position.generateMoves();
     loop.engineColor = BLACK;
     Main::bookEnabled = true;
+    loop.clock.movesMade = 0;  // every game starts a new time control
 }
 
 void onQuit(Loop& loop) { loop.quit = true; }
@@ -174,9 +177,13 @@ void onSetboard(Loop& loop) {
 }
 
 void onProtover(Loop&) {
-    std::printf("feature myname=\"Tolvarin 0.6.2\" setboard=1 variants=\"normal\" done=1\n");
+    std::printf("feature myname=\"Tolvarin 0.6.2\" setboard=1 ping=1 variants=\"normal\" done=1\n");
     std::fflush(stdout);
 }
+
+// Every command before it is done by now, so the front end can drop any move
+// that arrives before this answer.
+void onPing(Loop& loop) { print("pong%s\n", loop.line.substr(4)); }
 
 // A line that is no command word: the opponent's move (or, in force mode,
 // either side's), looked up among the root moves.
@@ -229,6 +236,7 @@ constexpr Command COMMANDS[] = {
     {"nopost",   Match::EQUALS, onNopost},
     {"setboard", Match::STARTS, onSetboard},
     {"protover", Match::STARTS, onProtover},
+    {"ping",     Match::STARTS, onPing},
 };
 // clang-format on
 

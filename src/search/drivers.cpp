@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -15,6 +16,11 @@ int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLe
         return timeLeft / movesToGo;
     }
     return increment + (int64_t{timeLeft} - increment) / 30;
+}
+
+int64_t timeCeiling(int timeLeft) {
+    const int64_t left = timeLeft;
+    return left - std::max<int64_t>(TIME_RESERVE_MS, left / TIME_RESERVE_DIVISOR);
 }
 
 void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes, const Move* line,
@@ -64,12 +70,14 @@ bool beginSearch(Searcher& searcher, Position& position) {
 }  // namespace
 
 // Iteration 1 is never cut. From iteration 2 on an iteration starts only when
-// the time left exceeds its expected duration, and one that the clock cuts is
-// discarded: the move of the last completed iteration stands.
+// the time left exceeds its expected duration and the ceiling has not been
+// reached, and one that the clock cuts is discarded: the move of the last
+// completed iteration stands.
 void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
                            Position& target) {
     if (!beginSearch(*this, target)) return;
     stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft);
+    ceilingTime = startTime + timeCeiling(timeLeft);
 
     iterationDepth = 1;
     followPV = true;
@@ -82,7 +90,8 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     timeCheckEnabled = true;
 
     while (true) {
-        if (stopTime - Clock::nowMs() <= predictedTime[iterationDepth]) return;
+        const int64_t now = Clock::nowMs();
+        if (stopTime - now <= predictedTime[iterationDepth] || now >= ceilingTime) return;
         followPV = true;
         t0 = Clock::nowMs();
         score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);

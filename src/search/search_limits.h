@@ -18,3 +18,10 @@ constexpr int SEARCH_HISTORY_LIMIT = HISTORY_CAPACITY - 1;
 
 // The timed driver never deepens beyond this.
 constexpr int MAX_TIMED_DEPTH = 31;
+
+// What the timed driver keeps back from the clock for the move to reach the
+// front end and be charged there: this many ms, or this fraction of the time
+// left when that is more. xboard with its board on screen, on a busy machine,
+// charged even a move found at once 90 ms as a rule and up to 210 ms.
+constexpr int TIME_RESERVE_MS = 300;
+constexpr int TIME_RESERVE_DIVISOR = 32;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "position/move.h"
 #include "position/position.h"
@@ -30,6 +31,9 @@ public:
     bool followPV = false;
     bool timeCheckEnabled = false;
     bool stopSearch = false;
+    // The timed driver's hard limit: past it the search stops whatever its
+    // budget and expectations say. None until the timed driver sets one.
+    int64_t ceilingTime = std::numeric_limits<int64_t>::max();
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,19 @@ TEST(TimeBudget, SharesTheTimeLeft) {
         EXPECT_EQ(timeBudget(c.movesMade, c.increment, c.movesPerControl, c.timeLeft), c.budget)
             << c.movesMade << " " << c.increment << " " << c.movesPerControl << " " << c.timeLeft;
     }
+}
+
+TEST(TimeCeiling, KeepsAReserveOfAtLeast300Ms) {
+    const std::pair<int, int64_t> cases[] = {
+        {0, -300},  // nothing but the reserve: no iteration past the first
+        {50, -250},
+        {9600, 9300},  // a 32nd of the clock: the two reserves meet
+        {19200, 18600},
+        {60000, 58125},
+        {-500, -800},
+        {INT_MAX, 2080374784},  // INT_MAX - INT_MAX / 32
+    };
+    for (const auto& [timeLeft, ceiling] : cases) EXPECT_EQ(timeCeiling(timeLeft), ceiling) << timeLeft;
 }
 
 TEST(IterationTimes, FirstAndLaterMeasurements) {
@@ -134,6 +148,14 @@ int64_t frozenClock() { return 0; }
 // search has counted `cutAfterNodes` nodes at `cutDepth`.
 int64_t depthClock() {
     if (watched->iterationDepth >= cutDepth && watched->nodes >= cutAfterNodes) return 1000000;
+    return 100 * int64_t{watched->iterationDepth};
+}
+
+// 100 ms per iteration depth, and `jumpTo` once the watched search has
+// counted `cutAfterNodes` nodes at `cutDepth`.
+int64_t jumpTo = 0;
+int64_t jumpingClock() {
+    if (watched->iterationDepth >= cutDepth && watched->nodes >= cutAfterNodes) return jumpTo;
     return 100 * int64_t{watched->iterationDepth};
 }
 
@@ -228,6 +250,57 @@ TEST_F(DriverTest, CutLaterInTheIterationStillRestoresTheMove) {
     EXPECT_TRUE(board->searcher.stopSearch);
     EXPECT_EQ(board->searcher.bestMove().toText(), depthThreeMove);
     EXPECT_TRUE(board->position.isConsistent());
+}
+
+// With an increment larger than the clock the budget (1984 ms here) exceeds
+// the time left (1500 ms): only the ceiling, at 1200 ms, stops the search.
+TEST_F(DriverTest, CeilingCutsAnIterationTheBudgetWouldLetRun) {
+    auto reference = boardFromFen(MIDDLEGAME);
+    reference->searcher.searchFixedDepth(false, 2, reference->position);
+    const std::string depthTwoMove = reference->searcher.bestMove().toText();
+
+    for (const auto& [clockJump, cut] : {std::pair{1200, true}, std::pair{1199, false}}) {
+        auto board = boardFromFen(MIDDLEGAME);
+        watched = &board->searcher;
+        cutDepth = 3;
+        cutAfterNodes = reference->searcher.nodes + 1;
+        jumpTo = clockJump;
+        Clock::setSource(jumpingClock);
+        testing::internal::CaptureStdout();
+        board->searcher.searchTimed(true, 0, 2000, 0, 1500, board->position);
+        const auto out = lines(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(board->searcher.stopSearch, cut) << clockJump;
+        if (cut) {
+            ASSERT_EQ(out.size(), 2u);
+            EXPECT_EQ(board->searcher.bestMove().toText(), depthTwoMove);
+        } else {
+            // Depth 3 completes at 1199 ms; past the ceiling nothing new starts.
+            ASSERT_EQ(out.size(), 3u);
+            EXPECT_EQ(words(out[2])[0], "3");
+        }
+        EXPECT_TRUE(board->position.isConsistent());
+    }
+}
+
+TEST_F(DriverTest, NoIterationStartsPastTheCeiling) {
+    // Budget 360 + 190 / 30 = 366 ms, ceiling 250 ms. Depth 2 runs at 200 ms;
+    // depth 3 would begin at 300 ms, within the budget, and is not started:
+    // nothing is cut.
+    auto board = boardFromFen(MIDDLEGAME);
+    watched = &board->searcher;
+    cutDepth = MAX_PLY;
+    Clock::setSource(depthClock);
+    testing::internal::CaptureStdout();
+    board->searcher.searchTimed(true, 0, 360, 0, 550, board->position);
+    EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), 2u);
+    EXPECT_FALSE(board->searcher.stopSearch);
+
+    // An empty clock still gets its first iteration, however large the increment.
+    Clock::setSource(frozenClock);
+    auto stalemate = boardFromFen(STALEMATE);
+    testing::internal::CaptureStdout();
+    stalemate->searcher.searchTimed(true, 0, 5000, 0, 0, stalemate->position);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 0 0 1\n");
 }
 
 TEST_F(DriverTest, FixedDepthPrintsEveryDepthEvenAfterMate) {

@@ -1,0 +1,61 @@
+// The time control across games: the command loop runs in this process on a
+// command file, so that the searches read a test clock.
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "protocol/command_loop.h"
+#include "search/clock.h"
+#include "support/test_support.h"
+
+namespace {
+
+const Searcher* watched = nullptr;
+
+// 1480 ms per iteration depth of the watched search.
+int64_t depthClock() { return 1480 * int64_t{watched->iterationDepth}; }
+
+// Runs the command loop on `commands` as its standard input and returns the
+// lines it printed that are thinking lines.
+int thinkingLines(const std::string& commands) {
+    auto board = startBoard();
+    watched = &board->searcher;
+    Clock::setSource(depthClock);
+    std::FILE* input = std::tmpfile();
+    std::fputs(commands.c_str(), input);
+    std::rewind(input);
+    const int savedStdin = dup(0);
+    dup2(fileno(input), 0);
+    std::clearerr(stdin);
+    testing::internal::CaptureStdout();
+    runCommandLoop(board->position, board->searcher);
+    const std::string out = testing::internal::GetCapturedStdout();
+    dup2(savedStdin, 0);
+    close(savedStdin);
+    std::fclose(input);
+    std::clearerr(stdin);
+    Clock::setSource(nullptr);
+
+    int count = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) count += !line.empty() && line[0] >= '1' && line[0] <= '9';
+    return count;
+}
+
+// One engine move at depth 1 counts one move of the 40; the timed search that
+// follows starts at 2960 ms (the depth the fixed-depth search left behind) and
+// runs depth 3, at 4440 ms, only when its budget exceeds 1480 ms: 60000 / 40
+// with the move still counted, 60000 / 41 after "new".
+TEST(NewGame, StartsANewTimeControl) {
+    const std::string firstGame = "level 40 1 0\nsd 1\nnopost\nforce\ngo\n";
+    const std::string timedSearch = "force\nsd 0\npost\ngo\nquit\n";
+    EXPECT_EQ(thinkingLines(firstGame + "new\n" + timedSearch), 2);
+    // The same position reached by taking the move back keeps the count.
+    EXPECT_EQ(thinkingLines(firstGame + "undo\n" + timedSearch), 3);
+}
+
+}  // namespace
