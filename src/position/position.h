@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/piece_lists.h"
 
@@ -81,6 +82,7 @@ public:
     int pieceMaterialBlack = 0;
     bool whiteCastled = false;
     bool blackCastled = false;
+    PawnCache pawnCache;  // evaluate's pawn-structure terms by pawn placement
 
     // Geometry (geometry.cpp).
     void initRays();
