@@ -137,51 +137,25 @@ void Position::takeBack() {
     }
 }
 
-// Each slider walks only the ray that can hold t: the result is the same as
-// walking all four, since t lies on at most one of them.
+// Pawns, knights and the king by the squares they would attack t from; each
+// slider direction by the nearest occupied square from t, and only where a
+// slider of c stands somewhere on that ray.
 bool Position::isAttacked(int t, int c) const {
-    // The ray of `rays` from s that holds t, walked up to t: is it clear?
-    auto clearUpTo = [&](const int* ray) {
-        for (; *ray != t; ++ray) {
-            if (color[*ray] != EMPTY) return false;
+    const PieceLists& lists = pieceLists;
+    const Bitboard* own = lists.sets[c];
+    if ((BB.pawnAttackers[c][t] & own[PAWN]) | (BB.knight[t] & own[KNIGHT]) | (BB.king[t] & own[KING])) return true;
+    const Bitboard occupied = lists.all();
+    auto hits = [&](Bitboard sliders, int first) {
+        for (int d = first; d < first + 4; ++d) {
+            const Bitboard ray = BB.rays[t][d];
+            if ((ray & sliders) && (sliders & bitOf(nearest(ray & occupied, d)))) return true;
         }
-        return true;
-    };
-    auto rookHits = [&](int s) {
-        if (s == t) return false;
-        if (fileOf(s) == fileOf(t)) return clearUpTo(rookRays[s][t > s ? 0 : 1]);
-        if (rowOf(s) == rowOf(t)) return clearUpTo(rookRays[s][t < s ? 2 : 3]);
         return false;
     };
-    auto bishopHits = [&](int s) {
-        if (!sameDiagonal[s][t]) return false;
-        const int d = t > s ? ((t - s) % 9 == 0 ? 0 : 1) : ((s - t) % 9 == 0 ? 2 : 3);
-        return clearUpTo(bishopRays[s][d]);
-    };
-    const PieceLists& lists = pieceLists;
-
-    for (int i = 0; i < lists.count(c, QUEEN); ++i) {
-        const int s = lists.squareAt(c, QUEEN, i);
-        if (rookHits(s) || bishopHits(s)) return true;
-    }
-    for (int i = 0; i < lists.count(c, BISHOP); ++i) {
-        if (bishopHits(lists.squareAt(c, BISHOP, i))) return true;
-    }
-    for (int i = 0; i < lists.count(c, ROOK); ++i) {
-        if (rookHits(lists.squareAt(c, ROOK, i))) return true;
-    }
-    for (int i = 0; i < lists.count(c, PAWN); ++i) {
-        const int p = lists.squareAt(c, PAWN, i);
-        if (c == WHITE) {
-            if ((t == p - 9 && fileOf(p) != 0) || (t == p - 7 && fileOf(p) != 7)) return true;
-        } else {
-            if ((t == p + 7 && fileOf(p) != 0) || (t == p + 9 && fileOf(p) != 7)) return true;
-        }
-    }
-    for (int i = 0; i < lists.count(c, KNIGHT); ++i) {
-        if (knightAttack[lists.squareAt(c, KNIGHT, i)][t]) return true;
-    }
-    return kingAttack[lists.squareAt(c, KING, 0)][t];
+    const Bitboard straight = own[ROOK] | own[QUEEN];
+    const Bitboard diagonal = own[BISHOP] | own[QUEEN];
+    return ((BB.rookLines[t] & straight) && hits(straight, ROOK_DIRECTIONS)) ||
+           ((BB.bishopLines[t] & diagonal) && hits(diagonal, BISHOP_DIRECTIONS));
 }
 
 bool Position::inCheck(int c) const { return isAttacked(pieceLists.squareAt(c, KING, 0), 1 - c); }

@@ -43,7 +43,6 @@ const int Position::pieceValue[6] = {100, 300, 300, 500, 900, 0};
 Position::Position(Searcher& searcher)
     : moveStack(MOVE_STACK_SIZE), undoStack(HISTORY_CAPACITY), history(searcher.history), searcher(searcher) {
     initRays();
-    initLineTables();
     for (int s = 0; s < 64; ++s) {
         color[s] = initColor[s];
         piece[s] = initPiece[s];
@@ -56,6 +55,10 @@ void PieceLists::rebuild(const Position& position) {
     for (auto& perColor : counts) {
         for (int& n : perColor) n = 0;
     }
+    for (auto& perColor : sets) {
+        for (Bitboard& set : perColor) set = 0;
+    }
+    occupied[WHITE] = occupied[BLACK] = 0;
     for (int s = 0; s < 64; ++s) {
         if (position.piece[s] != EMPTY) add(position.color[s], position.piece[s], s);
     }
@@ -68,6 +71,17 @@ void Position::updateMaterial() {
     };
     rootMaterialWhite = material(WHITE);
     rootMaterialBlack = material(BLACK);
+}
+
+// Square s is in exactly the bit sets its board entry names.
+bool Position::setsAgreeWithBoard(int s) const {
+    for (int c = 0; c < 2; ++c) {
+        if (((pieceLists.occupied[c] >> s) & 1) != (color[s] == c)) return false;
+        for (int t = 0; t < 6; ++t) {
+            if (((pieceLists.sets[c][t] >> s) & 1) != (color[s] == c && piece[s] == t)) return false;
+        }
+    }
+    return true;
 }
 
 bool Position::isConsistent() const {
@@ -92,6 +106,7 @@ bool Position::isConsistent() const {
     for (int s = 0; s < 64; ++s) {
         if ((color[s] == EMPTY) != (piece[s] == EMPTY)) return false;
         if (piece[s] != EMPTY) ++occupied;
+        if (!setsAgreeWithBoard(s)) return false;
     }
     return occupied == listed && gamePly >= 0 && gamePly <= HISTORY_CAPACITY && searchPly >= 0;
 }
