@@ -93,7 +93,7 @@ bool Position::isConsistent() const {
             if (n < 0 || n > PieceLists::MAX_PER_LIST) return false;
             for (int i = 0; i < n; ++i) {
                 int s = pieceLists.squareAt(c, t, i);
-                if (s < 0 || s > 63 || color[s] != c || piece[s] != t) return false;
+                if (s < 0 || s > 63 || color[s] != c || piece[s] != t || pieceLists.slot[s] != i) return false;
                 for (int j = 0; j < i; ++j) {
                     if (pieceLists.squareAt(c, t, j) == s) return false;
                 }

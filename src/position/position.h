@@ -126,6 +126,8 @@ private:
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();
 
+    bool moveCastlingRook(int side, int kingTo);
+
     template <bool withQuiet>
     void generate();
     void writeMove(int from, int to, int promote, int bits, int score);
