@@ -70,9 +70,6 @@ public:
     int rookRays[64][4][8];
     int knightTargets[64][9];
     int kingTargets[64][9];
-    bool sameDiagonal[64][64];
-    bool knightAttack[64][64];
-    bool kingAttack[64][64];
     int rootMaterialWhite = 0;
     int rootMaterialBlack = 0;
     int pawnRowWhite[10] = {};
@@ -86,7 +83,6 @@ public:
 
     // Geometry (geometry.cpp).
     void initRays();
-    void initLineTables();
 
     // Set-up (setup.cpp).
     void reset();
@@ -126,10 +122,13 @@ public:
 private:
     Searcher& searcher;
 
+    bool setsAgreeWithBoard(int s) const;
     size_t readBoardField(std::string_view fen);
     void readCastlingAndEnPassant(std::string_view fen, size_t start);
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();
+
+    bool moveCastlingRook(int side, int kingTo);
 
     template <bool withQuiet>
     void generate();
