@@ -14,14 +14,8 @@ namespace {
 constexpr int MIDDLEGAME_THRESHOLD = 1200;
 
 int nonPawnMaterial(const PieceLists& lists, int c) {
-    return 300 * lists.count(c, KNIGHT) + 300 * lists.count(c, BISHOP) + 500 * lists.count(c, ROOK) +
-           900 * lists.count(c, QUEEN);
-}
-
-uint64_t pawnSet(const PieceLists& lists, int c) {
-    uint64_t set = 0;
-    for (int i = 0; i < lists.count(c, PAWN); ++i) set |= uint64_t{1} << lists.squareAt(c, PAWN, i);
-    return set;
+    const int* n = lists.counts[c];
+    return 300 * (n[KNIGHT] + n[BISHOP]) + 500 * n[ROOK] + 900 * n[QUEEN];
 }
 
 int castling(bool castled, int rights, int bothRights) {
@@ -45,54 +39,46 @@ int king(const PieceLists& lists, const PawnStructure& pawns, int c, const int (
 struct RookSide {
     int color;
     int seventhRow;
+    Bitboard seventhRank;
     int backRow;
 };
 
-int rookFiles(const PieceLists& lists, const PawnStructure& pawns, const RookSide& side) {
-    const int8_t* fileBonus = pawns.rookFileBonus[side.color];
-    int sum = 0;
-    for (int i = 0; i < lists.count(side.color, ROOK); ++i) {
-        const int s = lists.squareAt(side.color, ROOK, i);
-        sum += 500 + fileBonus[fileOf(s)];
-        if (rowOf(s) == side.seventhRow) sum += ROOK_ON_SEVENTH_BONUS;
-    }
-    return sum;
-}
+constexpr Bitboard rankOfRow(int row) { return Bitboard{0xFF} << (8 * row); }
 
 // A lone rook on the back rank, on the far side of its own king towards the corner.
-int trappedRook(const Position& p, const RookSide& side) {
-    const int rook = p.pieceLists.squareAt(side.color, ROOK, 0);
-    const int king = p.pieceLists.squareAt(side.color, KING, 0);
-    if (rowOf(rook) != side.backRow || rowOf(king) != side.backRow) return 0;
+int trappedRook(int rook, int king, int backRow) {
+    if (rowOf(rook) != backRow || rowOf(king) != backRow) return 0;
     const bool shutIn = (fileOf(king) < 3 && rook < king) || (fileOf(king) > 4 && rook > king);
     return shutIn ? TRAPPED_ROOK_PENALTY : 0;
 }
 
 // Only the first two rooks of the list are looked at. Rooks and queens between
 // them do not break the connection; any other piece does.
-int connectedRooks(const Position& p, int c) {
-    const int a = p.pieceLists.squareAt(c, ROOK, 0);
-    const int b = p.pieceLists.squareAt(c, ROOK, 1);
+int connectedRooks(Bitboard breakers, int a, int b) {
     const int lo = a < b ? a : b;
     const int hi = a < b ? b : a;
-    int step;
-    if (rowOf(lo) == rowOf(hi)) step = 1;
-    else if (fileOf(lo) == fileOf(hi)) step = 8;
+    Bitboard between;
+    if (rowOf(lo) == rowOf(hi)) between = BB.rays[lo][3] & BB.rays[hi][2];       // along the rank
+    else if (fileOf(lo) == fileOf(hi)) between = BB.rays[lo][0] & BB.rays[hi][1];  // along the file
     else return 0;
-    int s = lo + step;
-    while (s != hi) {
-        const int type = p.piece[s];
-        if (type == PAWN || type == KNIGHT || type == BISHOP || type == KING) return 0;
-        s += step;
-    }
-    return CONNECTED_ROOKS_BONUS;
+    return between & breakers ? 0 : CONNECTED_ROOKS_BONUS;
 }
 
-int rooks(const Position& p, const PawnStructure& pawns, const RookSide& side) {
-    int sum = rookFiles(p.pieceLists, pawns, side);
-    const int n = p.pieceLists.count(side.color, ROOK);
-    if (n == 1) sum += trappedRook(p, side);
-    else if (n >= 2) sum += connectedRooks(p, side.color);
+// `breakers` holds every piece that is neither a rook nor a queen.
+[[gnu::always_inline]] inline int rooks(const PieceLists& lists, const PawnStructure& pawns, const RookSide& side,
+                                        Bitboard breakers) {
+    const int n = lists.count(side.color, ROOK);
+    const int* squares = lists.squares[side.color][ROOK];
+    const int8_t* fileBonus = pawns.rookFileBonus[side.color];
+    int sum = 500 * n;
+    for (int i = 0; i < n; ++i) sum += fileBonus[fileOf(squares[i])];
+    if (lists.sets[side.color][ROOK] & side.seventhRank) {
+        for (int i = 0; i < n; ++i) {
+            if (rowOf(squares[i]) == side.seventhRow) sum += ROOK_ON_SEVENTH_BONUS;
+        }
+    }
+    if (n == 1) sum += trappedRook(squares[0], lists.squareAt(side.color, KING, 0), side.backRow);
+    else if (n >= 2) sum += connectedRooks(breakers, squares[0], squares[1]);
     return sum;
 }
 
@@ -117,8 +103,10 @@ void addMiddlegameTerms(const Position& p, const PawnStructure& pawns, int& whit
     black += pawns.middlegamePawns[BLACK];
     white += king(lists, pawns, WHITE, kingTableWhite, 7);
     black += king(lists, pawns, BLACK, kingTableBlack, 0);
-    white += rooks(p, pawns, RookSide{WHITE, 1, 7});
-    black += rooks(p, pawns, RookSide{BLACK, 6, 0});
+    const Bitboard breakers =
+        lists.all() & ~(lists.sets[WHITE][ROOK] | lists.sets[WHITE][QUEEN] | lists.sets[BLACK][ROOK] | lists.sets[BLACK][QUEEN]);
+    white += rooks(lists, pawns, RookSide{WHITE, 1, rankOfRow(1), 7}, breakers);
+    black += rooks(lists, pawns, RookSide{BLACK, 6, rankOfRow(6), 0}, breakers);
     white += minorsAndQueens(lists, WHITE);
     black += minorsAndQueens(lists, BLACK);
     white += p.mobility[WHITE];
@@ -146,10 +134,15 @@ int Position::evaluate() {
     const PieceLists& lists = pieceLists;
     const int materialWhite = nonPawnMaterial(lists, WHITE);
     const int materialBlack = nonPawnMaterial(lists, BLACK);
-    pieceMaterialWhite = materialWhite;
-    pieceMaterialBlack = materialBlack;
     const bool middlegame = materialWhite > MIDDLEGAME_THRESHOLD && materialBlack > MIDDLEGAME_THRESHOLD;
-    if (!middlegame && insufficientMaterial()) return 0;
+    // The two stores sit on either side of a branch: side by side, GCC turns
+    // both sums into a longer vector sequence computed beside the scalar one.
+    pieceMaterialWhite = materialWhite;
+    if (!middlegame && insufficientMaterial()) {
+        pieceMaterialBlack = materialBlack;
+        return 0;
+    }
+    pieceMaterialBlack = materialBlack;
 
     int white = 0;
     int black = 0;
@@ -161,7 +154,7 @@ int Position::evaluate() {
     if (totalWhite > totalBlack && materialBlack < rootMaterialBlack) white += TRADE_DOWN_BONUS;
     if (totalBlack > totalWhite && materialWhite < rootMaterialWhite) black += TRADE_DOWN_BONUS;
 
-    const PawnStructure& pawns = pawnCache.probe(pawnSet(lists, WHITE), pawnSet(lists, BLACK));
+    const PawnStructure& pawns = pawnCache.probe(lists.sets[WHITE][PAWN], lists.sets[BLACK][PAWN]);
     if (middlegame) addMiddlegameTerms(*this, pawns, white, black);
     else addEndgameTerms(lists, pawns, white, black);
     std::memcpy(pawnRowWhite, pawns.pawnRowWhite, sizeof pawnRowWhite);
