@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "position/position.h"
 
 namespace {
@@ -27,13 +29,12 @@ const Castling* castlingTo(int kingTo) {
 
 }  // namespace
 
-// The move is copied and its fields read into locals first: the writes to the
-// board would otherwise force the compiler to read them again after each one.
+// The move's fields are read into locals first: the writes to the board would
+// otherwise force the compiler to read them again after each one.
 bool Position::makeMove(const Move& move) {
-    const Move m = move;
-    const int from = m.from;
-    const int to = m.to;
-    const int bits = m.bits;
+    const int from = move.from;
+    const int to = move.to;
+    const int bits = move.bits;
     const int side = sideToMove;
     const int enemy = opponent;
     const int captured = piece[to];
@@ -43,11 +44,11 @@ bool Position::makeMove(const Move& move) {
     if ((bits & BIT_CASTLE) && !moveCastlingRook(side, to)) return false;
 
     UndoRecord& u = undoStack[gamePly];
-    u.move = m;
-    u.captured = captured;
-    u.savedCastleRights = castleRights;
-    u.savedEpSquare = epSquare;
-    u.savedFiftyCount = fiftyCount;
+    u.move = move;
+    u.captured = static_cast<int8_t>(captured);
+    u.savedCastleRights = static_cast<int8_t>(castleRights);
+    u.savedEpSquare = static_cast<int8_t>(epSquare);
+    u.savedFiftyCount = static_cast<int16_t>(fiftyCount);
     ++searchPly;
     ++gamePly;
 
@@ -55,29 +56,31 @@ bool Position::makeMove(const Move& move) {
     epSquare = (bits & BIT_PAWN_DOUBLE) ? (side == WHITE ? to + 8 : to - 8) : -1;
     fiftyCount = (bits & (BIT_CAPTURE | BIT_PAWN_MOVE)) ? 0 : fiftyCount + 1;
 
-    if (captured != EMPTY) pieceLists.remove(enemy, captured, to);
+    PieceLists& lists = pieceLists;
+    if (captured != EMPTY) lists.take(enemy, captured, to);
     color[to] = side;
     if (bits & BIT_PROMOTION) {
-        pieceLists.remove(side, PAWN, from);
-        pieceLists.add(side, m.promote, to);
-        piece[to] = m.promote;
+        const int promote = move.promote;
+        lists.take(side, PAWN, from);
+        lists.add(side, promote, to);
+        piece[to] = promote;
     } else {
         const int type = piece[from];
-        pieceLists.replace(side, type, from, to);
+        lists.move(side, type, from, to);
         piece[to] = type;
     }
     color[from] = EMPTY;
     piece[from] = EMPTY;
     if (bits & BIT_EN_PASSANT) {
         const int e = side == WHITE ? to + 8 : to - 8;
-        pieceLists.remove(enemy, PAWN, e);
+        lists.take(enemy, PAWN, e);
         color[e] = EMPTY;
         piece[e] = EMPTY;
     }
 
     sideToMove = enemy;
     opponent = side;
-    if (isAttacked(pieceLists.squareAt(side, KING, 0), enemy)) {
+    if (isAttacked(std::countr_zero(lists.sets[side][KING]), enemy)) {
         takeBack();
         return false;
     }
@@ -96,7 +99,7 @@ bool Position::moveCastlingRook(int side, int kingTo) {
         if (isAttacked(s, opponent)) return false;
     }
     (side == WHITE ? whiteCastled : blackCastled) = true;
-    pieceLists.replace(side, ROOK, c->rookFrom, c->rookTo);
+    pieceLists.move(side, ROOK, c->rookFrom, c->rookTo);
     color[c->rookTo] = side;
     piece[c->rookTo] = ROOK;
     color[c->rookFrom] = EMPTY;
@@ -110,39 +113,34 @@ void Position::takeBack() {
     sideToMove = side;
     opponent = enemy;
     --searchPly;
-    --gamePly;
-    const UndoRecord& u = undoStack[gamePly];
-    const Move m = u.move;
-    const int from = m.from;
-    const int to = m.to;
-    const int bits = m.bits;
+    const UndoRecord& u = undoStack[--gamePly];
+    const int from = u.move.from;
+    const int to = u.move.to;
+    const int bits = u.move.bits;
+    const int promote = u.move.promote;
     const int captured = u.captured;
     castleRights = u.savedCastleRights;
     epSquare = u.savedEpSquare;
     fiftyCount = u.savedFiftyCount;
 
+    PieceLists& lists = pieceLists;
     color[from] = side;
     if (bits & BIT_PROMOTION) {
-        pieceLists.add(side, PAWN, from);
-        pieceLists.remove(side, m.promote, to);
+        lists.add(side, PAWN, from);
+        lists.take(side, promote, to);
         piece[from] = PAWN;
     } else {
         const int type = piece[to];
-        pieceLists.replace(side, type, to, from);
+        lists.move(side, type, to, from);
         piece[from] = type;
     }
-    if (captured == EMPTY) {
-        color[to] = EMPTY;
-        piece[to] = EMPTY;
-    } else {
-        pieceLists.add(enemy, captured, to);
-        color[to] = enemy;
-        piece[to] = captured;
-    }
+    color[to] = captured == EMPTY ? EMPTY : enemy;
+    piece[to] = captured;
+    if (captured != EMPTY) lists.add(enemy, captured, to);
     if (bits & BIT_CASTLE) {
         const Castling* c = castlingTo(to);
         (side == WHITE ? whiteCastled : blackCastled) = false;
-        pieceLists.replace(side, ROOK, c->rookTo, c->rookFrom);
+        lists.move(side, ROOK, c->rookTo, c->rookFrom);
         color[c->rookFrom] = side;
         piece[c->rookFrom] = ROOK;
         color[c->rookTo] = EMPTY;
@@ -150,7 +148,7 @@ void Position::takeBack() {
     }
     if (bits & BIT_EN_PASSANT) {
         const int e = side == WHITE ? to + 8 : to - 8;
-        pieceLists.add(enemy, PAWN, e);
+        lists.add(enemy, PAWN, e);
         color[e] = enemy;
         piece[e] = PAWN;
     }

@@ -48,10 +48,10 @@ struct Move {
 // generation at that ply, while the game history still needs the move.
 struct UndoRecord {
     Move move;
-    int captured = EMPTY;
-    int savedCastleRights = 0;
-    int savedEpSquare = -1;
-    int savedFiftyCount = 0;
+    int8_t captured = EMPTY;
+    int8_t savedCastleRights = 0;
+    int8_t savedEpSquare = -1;
+    int16_t savedFiftyCount = 0;
 
     std::string toText() const { return move.toText(); }
 };

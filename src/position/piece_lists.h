@@ -25,6 +25,7 @@ public:
     // Empties all lists, then appends every occupied square in ascending order.
     void rebuild(const Position& position);
 
+    // Appends the square to its list.
     void add(int color, int type, int square) {
         const int n = counts[color][type]++;
         squares[color][type][n] = square;
@@ -36,23 +37,29 @@ public:
     // Moves the last valid entry into the removed one's place. A square not
     // in the list is left alone.
     void remove(int color, int type, int square) {
-        if (!(sets[color][type] & bitOf(square))) return;
+        if (sets[color][type] & bitOf(square)) take(color, type, square);
+    }
+
+    // Keeps the entry at its index, so a moving piece keeps its generation order.
+    void replace(int color, int type, int oldSquare, int newSquare) {
+        if (sets[color][type] & bitOf(oldSquare)) move(color, type, oldSquare, newSquare);
+    }
+
+    // remove and replace for a square known to be listed (make and take back).
+    void take(int color, int type, int square) {
         int* list = squares[color][type];
         const int last = list[--counts[color][type]];
         const int i = slot[square];
         list[i] = last;
         slot[last] = i;
-        sets[color][type] &= ~bitOf(square);
-        occupied[color] &= ~bitOf(square);
+        sets[color][type] ^= bitOf(square);
+        occupied[color] ^= bitOf(square);
     }
-
-    // Keeps the entry at its index, so a moving piece keeps its generation order.
-    void replace(int color, int type, int oldSquare, int newSquare) {
-        if (!(sets[color][type] & bitOf(oldSquare))) return;
-        const int i = slot[oldSquare];
-        squares[color][type][i] = newSquare;
-        slot[newSquare] = i;
-        const Bitboard change = bitOf(oldSquare) | bitOf(newSquare);
+    void move(int color, int type, int from, int to) {
+        const int i = slot[from];
+        squares[color][type][i] = to;
+        slot[to] = i;
+        const Bitboard change = bitOf(from) | bitOf(to);
         sets[color][type] ^= change;
         occupied[color] ^= change;
     }

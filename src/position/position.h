@@ -8,6 +8,7 @@
 #include "position/piece_lists.h"
 
 class Searcher;
+struct MoveWriter;
 
 // Castling-right bits of `castleRights`.
 constexpr int CASTLE_WK = 1;
@@ -130,12 +131,7 @@ private:
 
     bool moveCastlingRook(int side, int kingTo);
 
-    template <bool withQuiet>
-    void generate();
-    void writeMove(int from, int to, int promote, int bits, int score);
-    void pushMove(int from, int to, int bits);
-    void pushPawnMove(int from, int to, int bits);
-    void pushPromotions(int from, int to, int bits);
-    void pushQueenPromotion(int from, int to, int bits);
-    void pushCastle(int from, int to);
+    MoveWriter moveWriter();
+    void finishMoves(const MoveWriter& out);
+    void pushEnPassant(MoveWriter& out);
 };
