@@ -10,7 +10,13 @@ namespace {
 constexpr int NO_WHITE_PAWN = 0;
 constexpr int NO_BLACK_PAWN = 7;
 
-bool has(uint64_t set, int s) { return (set >> s) & 1; }
+// The own pawn by how far it has advanced, the enemy pawn by how close it
+// has come; by pawnRow entry (white: 0 none, 6 unmoved; black: 7 none, 1
+// unmoved).
+constexpr int whiteOwnCover[8] = {-25, -20, -20, -20, -20, -10, 0, -20};
+constexpr int whiteEnemyCover[8] = {0, 0, 0, 0, -5, -10, 0, -15};
+constexpr int blackOwnCover[8] = {-20, 0, -10, -20, -20, -20, -20, -25};
+constexpr int blackEnemyCover[8] = {-15, 0, -10, -5, 0, 0, 0, 0};
 
 // Visits the squares of a set, lowest first.
 template <typename Visit>
@@ -33,28 +39,64 @@ void scanPawnFiles(PawnStructure& p) {
     });
 }
 
-// Doubled, isolated or backward, and passed: one white pawn at a time. The
-// backward test looks at the two squares from which a black pawn guards the
-// square in front of the pawn. Both formulas' square tables are added up.
+constexpr Bitboard fileMask(int f) { return Bitboard{0x0101010101010101} << f; }
+constexpr Bitboard neighbourFiles(int f) { return (f > 0 ? fileMask(f - 1) : 0) | (f < 7 ? fileMask(f + 1) : 0); }
+// Rows 0 to r - 1, and rows r + 1 to 7.
+constexpr Bitboard rowsBefore(int r) { return (Bitboard{1} << (8 * r)) - 1; }
+constexpr Bitboard rowsAfter(int r) { return r >= 7 ? 0 : ~Bitboard{0} << (8 * (r + 1)); }
+
+// Per colour and square of a pawn, the squares each test looks at. A white
+// pawn moves towards row 0, so "ahead" is rowsBefore for white and rowsAfter
+// for black.
+struct PawnMasks {
+    Bitboard file[64];
+    Bitboard neighbours[64];
+    Bitboard behindOnFile[2][64];    // an own pawn here doubles it
+    Bitboard notAhead[2][64];        // on the neighbouring files: an own pawn here keeps it from being backward
+    Bitboard aheadOnThreeFiles[2][64];  // an enemy pawn here stops it from being passed
+};
+
+constexpr PawnMasks makePawnMasks() {
+    PawnMasks m{};
+    for (int s = 0; s < 64; ++s) {
+        const int f = s & 7, r = s >> 3;
+        m.file[s] = fileMask(f);
+        m.neighbours[s] = neighbourFiles(f);
+        m.behindOnFile[WHITE][s] = fileMask(f) & rowsAfter(r);
+        m.behindOnFile[BLACK][s] = fileMask(f) & rowsBefore(r);
+        m.notAhead[WHITE][s] = neighbourFiles(f) & ~rowsBefore(r);
+        m.notAhead[BLACK][s] = neighbourFiles(f) & ~rowsAfter(r);
+        m.aheadOnThreeFiles[WHITE][s] = (fileMask(f) | neighbourFiles(f)) & rowsBefore(r);
+        m.aheadOnThreeFiles[BLACK][s] = (fileMask(f) | neighbourFiles(f)) & rowsAfter(r);
+    }
+    return m;
+}
+
+constexpr PawnMasks MASKS = makePawnMasks();
+
+// Doubled (an own pawn behind it on its file), isolated (no own pawn on a
+// neighbouring file) or backward (every own pawn on the neighbouring files
+// ahead of it, and a black pawn guards the square in front), and passed (no
+// black pawn ahead of it on its file or the neighbouring ones): one white
+// pawn at a time. Both formulas' square tables are added up.
 void whitePawns(PawnStructure& p) {
-    const int* own = p.pawnRowWhite;
-    const int* enemy = p.pawnRowBlack;
+    const Bitboard own = p.whitePawns;
+    const Bitboard enemy = p.blackPawns;
     int sum = 0, middlegame = 0, endgame = 0;
-    forEachSquare(p.whitePawns, [&](int s) {
-        const int f = fileOf(s);
+    forEachSquare(own, [&](int s) {
         const int r = rowOf(s);
-        const int L = f, C = f + 1, R = f + 2;
+        const Bitboard neighbours = MASKS.neighbours[s];
         sum += 100;
         middlegame += pawnTableWhite[s];
         endgame += pawnEndgameTableWhite[s];
-        if (r < own[C]) sum += DOUBLED_PAWN_PENALTY;
-        if (own[L] == NO_WHITE_PAWN && own[R] == NO_WHITE_PAWN) {
-            sum += enemy[C] == NO_BLACK_PAWN ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
-        } else if (s > 23 && own[L] < r && own[R] < r &&
-                   ((f < 7 && has(p.blackPawns, s - 15)) || (f > 0 && has(p.blackPawns, s - 17)))) {
-            sum += enemy[C] == NO_BLACK_PAWN ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
+        if (own & MASKS.behindOnFile[WHITE][s]) sum += DOUBLED_PAWN_PENALTY;
+        const bool open = !(enemy & MASKS.file[s]);
+        if (!(own & neighbours)) {
+            sum += open ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
+        } else if (r >= 3 && !(own & MASKS.notAhead[WHITE][s]) && (enemy & BB.pawnAttackers[BLACK][s - 8])) {
+            sum += open ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
         }
-        if (enemy[L] >= r && enemy[C] >= r && enemy[R] >= r) sum += passedPawnWhite[s];
+        if (!(enemy & MASKS.aheadOnThreeFiles[WHITE][s])) sum += passedPawnWhite[s];
     });
     p.middlegamePawns[WHITE] = sum + middlegame;
     p.endgamePawns[WHITE] = sum + endgame;
@@ -62,24 +104,23 @@ void whitePawns(PawnStructure& p) {
 
 // The mirror image of whitePawns.
 void blackPawns(PawnStructure& p) {
-    const int* own = p.pawnRowBlack;
-    const int* enemy = p.pawnRowWhite;
+    const Bitboard own = p.blackPawns;
+    const Bitboard enemy = p.whitePawns;
     int sum = 0, middlegame = 0, endgame = 0;
-    forEachSquare(p.blackPawns, [&](int s) {
-        const int f = fileOf(s);
+    forEachSquare(own, [&](int s) {
         const int r = rowOf(s);
-        const int L = f, C = f + 1, R = f + 2;
+        const Bitboard neighbours = MASKS.neighbours[s];
         sum += 100;
         middlegame += pawnTableBlack[s];
         endgame += pawnEndgameTableBlack[s];
-        if (own[C] < r) sum += DOUBLED_PAWN_PENALTY;
-        if (own[L] == NO_BLACK_PAWN && own[R] == NO_BLACK_PAWN) {
-            sum += enemy[C] == NO_WHITE_PAWN ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
-        } else if (s < 40 && r < own[L] && r < own[R] &&
-                   ((f > 0 && has(p.whitePawns, s + 15)) || (f < 7 && has(p.whitePawns, s + 17)))) {
-            sum += enemy[C] == NO_WHITE_PAWN ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
+        if (own & MASKS.behindOnFile[BLACK][s]) sum += DOUBLED_PAWN_PENALTY;
+        const bool open = !(enemy & MASKS.file[s]);
+        if (!(own & neighbours)) {
+            sum += open ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
+        } else if (r <= 4 && !(own & MASKS.notAhead[BLACK][s]) && (enemy & BB.pawnAttackers[WHITE][s + 8])) {
+            sum += open ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
         }
-        if (enemy[L] <= r && enemy[C] <= r && enemy[R] <= r) sum += passedPawnBlack[s];
+        if (!(enemy & MASKS.aheadOnThreeFiles[BLACK][s])) sum += passedPawnBlack[s];
     });
     p.middlegamePawns[BLACK] = sum + middlegame;
     p.endgamePawns[BLACK] = sum + endgame;
@@ -120,40 +161,6 @@ PawnStructure pawnStructureOf(uint64_t whitePawns, uint64_t blackPawns) {
     return p;
 }
 
-// The own pawn by how far it has advanced, the enemy pawn by how close it
-// has come.
-int whiteShelterOf(int ownRow, int enemyRow) {
-    int own;
-    switch (ownRow) {
-        case 6: own = 0; break;
-        case 5: own = -10; break;
-        case NO_WHITE_PAWN: own = -25; break;
-        default: own = -20; break;
-    }
-    int enemy;
-    switch (enemyRow) {
-        case NO_BLACK_PAWN: enemy = -15; break;
-        case 5: enemy = -10; break;
-        case 4: enemy = -5; break;
-        default: enemy = 0; break;
-    }
-    return own + enemy;
-}
+int whiteShelterOf(int ownRow, int enemyRow) { return whiteOwnCover[ownRow] + whiteEnemyCover[enemyRow]; }
 
-int blackShelterOf(int ownRow, int enemyRow) {
-    int own;
-    switch (ownRow) {
-        case 1: own = 0; break;
-        case 2: own = -10; break;
-        case NO_BLACK_PAWN: own = -25; break;
-        default: own = -20; break;
-    }
-    int enemy;
-    switch (enemyRow) {
-        case NO_WHITE_PAWN: enemy = -15; break;
-        case 2: enemy = -10; break;
-        case 3: enemy = -5; break;
-        default: enemy = 0; break;
-    }
-    return own + enemy;
-}
+int blackShelterOf(int ownRow, int enemyRow) { return blackOwnCover[ownRow] + blackEnemyCover[enemyRow]; }
