@@ -31,6 +31,11 @@ const Castling* castlingTo(int kingTo) {
 
 // The move's fields are read into locals first: the writes to the board would
 // otherwise force the compiler to read them again after each one.
+//
+// Legality: a castling or an en-passant capture is made and then tested; any
+// other move is tested on the board as it would be after the move, before it
+// is made, and a refused one only reorders the lists as making and taking it
+// back would have done.
 bool Position::makeMove(const Move& move) {
     const int from = move.from;
     const int to = move.to;
@@ -38,10 +43,18 @@ bool Position::makeMove(const Move& move) {
     const int side = sideToMove;
     const int enemy = opponent;
     const int captured = piece[to];
+    const int type = piece[from];
     // A king is never captured: such a move (possible only after "white" or
     // "black" left the side not to move in check) is refused outright.
     if (captured == KING) return false;
+    const bool testAfter = bits & (BIT_CASTLE | BIT_EN_PASSANT);
     if ((bits & BIT_CASTLE) && !moveCastlingRook(side, to)) return false;
+    PieceLists& lists = pieceLists;
+    if (!testAfter && exposesKing(from, to, type == KING)) {
+        if (captured != EMPTY) lists.swapWithLast(enemy, captured, to);
+        if (bits & BIT_PROMOTION) lists.swapWithLast(side, PAWN, from);
+        return false;
+    }
 
     UndoRecord& u = undoStack[gamePly];
     u.move = move;
@@ -56,7 +69,6 @@ bool Position::makeMove(const Move& move) {
     epSquare = (bits & BIT_PAWN_DOUBLE) ? (side == WHITE ? to + 8 : to - 8) : -1;
     fiftyCount = (bits & (BIT_CAPTURE | BIT_PAWN_MOVE)) ? 0 : fiftyCount + 1;
 
-    PieceLists& lists = pieceLists;
     if (captured != EMPTY) lists.take(enemy, captured, to);
     color[to] = side;
     if (bits & BIT_PROMOTION) {
@@ -65,7 +77,6 @@ bool Position::makeMove(const Move& move) {
         lists.add(side, promote, to);
         piece[to] = promote;
     } else {
-        const int type = piece[from];
         lists.move(side, type, from, to);
         piece[to] = type;
     }
@@ -80,11 +91,20 @@ bool Position::makeMove(const Move& move) {
 
     sideToMove = enemy;
     opponent = side;
-    if (isAttacked(std::countr_zero(lists.sets[side][KING]), enemy)) {
+    if (testAfter && isAttacked(std::countr_zero(lists.sets[side][KING]), enemy)) {
         takeBack();
         return false;
     }
     return true;
+}
+
+// Would the side to move's king stand attacked once the piece on `from` went
+// to `to` (taking what stands there)?
+bool Position::exposesKing(int from, int to, bool kingMoves) const {
+    const PieceLists& lists = pieceLists;
+    const int king = kingMoves ? to : std::countr_zero(lists.sets[sideToMove][KING]);
+    const Bitboard occupied = (lists.all() & ~bitOf(from)) | bitOf(to);
+    return attackedOn(king, opponent, occupied, ~bitOf(to));
 }
 
 // Tests a castling's squares and, when it may be made, moves its rook and
@@ -157,11 +177,15 @@ void Position::takeBack() {
 // Pawns, knights and the king by the squares they would attack t from; each
 // slider direction by the nearest occupied square from t, and only where a
 // slider of c stands somewhere on that ray.
-bool Position::isAttacked(int t, int c) const {
-    const PieceLists& lists = pieceLists;
-    const Bitboard* own = lists.sets[c];
-    if ((BB.pawnAttackers[c][t] & own[PAWN]) | (BB.knight[t] & own[KNIGHT]) | (BB.king[t] & own[KING])) return true;
-    const Bitboard occupied = lists.all();
+bool Position::isAttacked(int t, int c) const { return attackedOn(t, c, pieceLists.all(), ~Bitboard{0}); }
+
+// The attack test on a board with the given occupancy, counting only the
+// pieces of c on `standing` squares.
+bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const {
+    const Bitboard* theirs = pieceLists.sets[c];
+    if (((BB.pawnAttackers[c][t] & theirs[PAWN]) | (BB.knight[t] & theirs[KNIGHT]) | (BB.king[t] & theirs[KING])) &
+        standing)
+        return true;
     auto hits = [&](Bitboard sliders, int first) {
         for (int d = first; d < first + 4; ++d) {
             const Bitboard ray = BB.rays[t][d];
@@ -169,8 +193,8 @@ bool Position::isAttacked(int t, int c) const {
         }
         return false;
     };
-    const Bitboard straight = own[ROOK] | own[QUEEN];
-    const Bitboard diagonal = own[BISHOP] | own[QUEEN];
+    const Bitboard straight = (theirs[ROOK] | theirs[QUEEN]) & standing;
+    const Bitboard diagonal = (theirs[BISHOP] | theirs[QUEEN]) & standing;
     return ((BB.rookLines[t] & straight) && hits(straight, ROOK_DIRECTIONS)) ||
            ((BB.bishopLines[t] & diagonal) && hits(diagonal, BISHOP_DIRECTIONS));
 }

@@ -64,6 +64,17 @@ public:
         occupied[color] ^= change;
     }
 
+    // What a remove followed by an add of the same square does to its list.
+    void swapWithLast(int color, int type, int square) {
+        int* list = squares[color][type];
+        const int last = counts[color][type] - 1;
+        const int i = slot[square];
+        list[i] = list[last];
+        slot[list[i]] = i;
+        list[last] = square;
+        slot[square] = last;
+    }
+
     int squareAt(int color, int type, int index) const { return squares[color][type][index]; }
     int count(int color, int type) const { return counts[color][type]; }
     Bitboard all() const { return occupied[0] | occupied[1]; }

@@ -130,6 +130,8 @@ private:
     void dropImpossibleCastleRights();
 
     bool moveCastlingRook(int side, int kingTo);
+    bool exposesKing(int from, int to, bool kingMoves) const;
+    bool attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const;
 
     MoveWriter moveWriter();
     void finishMoves(const MoveWriter& out);
