@@ -5,9 +5,11 @@
 #include "eval/pawn_structure.h"
 #include "position/position.h"
 
-// The static evaluation: both colours collect a sum of terms, and the result is their difference seen from the
-// side to move. The middlegame formula applies while both sides keep more
-// than 1200 in non-pawn material, the endgame formula otherwise.
+// The static evaluation: both colours collect a sum of terms, and the result
+// is their difference seen from the side to move. The middlegame formula
+// applies while both sides keep more than 1200 in non-pawn material, the
+// endgame formula otherwise. The terms that depend on the pawns alone come
+// from the pawn cache.
 
 namespace {
 
@@ -58,8 +60,9 @@ int connectedRooks(Bitboard breakers, int a, int b) {
     const int lo = a < b ? a : b;
     const int hi = a < b ? b : a;
     Bitboard between;
-    if (rowOf(lo) == rowOf(hi)) between = BB.rays[lo][3] & BB.rays[hi][2];       // along the rank
-    else if (fileOf(lo) == fileOf(hi)) between = BB.rays[lo][0] & BB.rays[hi][1];  // along the file
+    // Ray directions 3 and 2 run along the rank (+1, -1), 0 and 1 along the file (+8, -8).
+    if (rowOf(lo) == rowOf(hi)) between = BB.rays[lo][3] & BB.rays[hi][2];
+    else if (fileOf(lo) == fileOf(hi)) between = BB.rays[lo][0] & BB.rays[hi][1];
     else return 0;
     return between & breakers ? 0 : CONNECTED_ROOKS_BONUS;
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -64,14 +66,23 @@ public:
     }
 
     int nodes = 0;
+    // Pawn placements met with more than one arrangement of the other pieces.
+    int sharedPlacements() const {
+        int n = 0;
+        for (const auto& [pawns, others] : arrangements) n += others.size() > 1;
+        return n;
+    }
 
 private:
     Position& p;
     PawnCache walkCache{6};
     PawnCache freshCache{1};
+    std::map<std::pair<uint64_t, uint64_t>, std::set<uint64_t>> arrangements;
 
     void check() {
         ++nodes;
+        const PieceLists& lists = p.pieceLists;
+        arrangements[{lists.sets[WHITE][PAWN], lists.sets[BLACK][PAWN]}].insert(lists.all());
         std::swap(p.pawnCache, walkCache);
         const int cached = p.evaluate();
         int rows[20];
@@ -105,7 +116,7 @@ TEST(PawnCache, CachedEvaluationEqualsFreshOneOverSearchTrees) {
         auto board = boardFromFen(fen);
         CachedAgainstFresh walker(board->position);
         walker.walk(depth);
-        EXPECT_GT(walker.nodes, 1000) << fen;
+        EXPECT_GT(walker.sharedPlacements(), 100) << fen;
     }
 }
 
