@@ -98,6 +98,19 @@ bool Position::makeMove(const Move& move) {
     return true;
 }
 
+// Whether makeMove would accept the move, found without making it (castling
+// and en passant are made and taken back). Unlike a refused makeMove it leaves
+// the list order alone, so it serves counting, not the search.
+bool Position::isLegal(const Move& move) {
+    if (piece[move.to] == KING) return false;
+    if (move.bits & (BIT_CASTLE | BIT_EN_PASSANT)) {
+        if (!makeMove(move)) return false;
+        takeBack();
+        return true;
+    }
+    return !exposesKing(move.from, move.to, piece[move.from] == KING);
+}
+
 // Would the side to move's king stand attacked once the piece on `from` went
 // to `to` (taking what stands there)?
 bool Position::exposesKing(int from, int to, bool kingMoves) const {

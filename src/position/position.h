@@ -98,6 +98,7 @@ public:
     // Make and take back (make_move.cpp).
     bool makeMove(const Move& move);
     void takeBack();
+    bool isLegal(const Move& move);
     bool isAttacked(int square, int byColor) const;
     bool inCheck(int color) const;
 
