@@ -36,7 +36,7 @@ const Castling* castlingTo(int kingTo) {
 // other move is tested on the board as it would be after the move, before it
 // is made, and a refused one only reorders the lists as making and taking it
 // back would have done.
-bool Position::makeMove(const Move& move) {
+bool Position::makeMoveAny(const Move& move) {
     const int from = move.from;
     const int to = move.to;
     const int bits = move.bits;
@@ -98,14 +98,19 @@ bool Position::makeMove(const Move& move) {
     return true;
 }
 
-// Would the side to move's king stand attacked once the piece on `from` went
-// to `to` (taking what stands there)?
-bool Position::exposesKing(int from, int to, bool kingMoves) const {
-    const PieceLists& lists = pieceLists;
-    const int king = kingMoves ? to : std::countr_zero(lists.sets[sideToMove][KING]);
-    const Bitboard occupied = (lists.all() & ~bitOf(from)) | bitOf(to);
-    return attackedOn(king, opponent, occupied, ~bitOf(to));
+// Whether makeMove would accept the move, found without making it (castling
+// and en passant are made and taken back). Unlike a refused makeMove it leaves
+// the list order alone, so it serves counting, not the search.
+bool Position::isLegal(const Move& move) {
+    if (piece[move.to] == KING) return false;
+    if (move.bits & (BIT_CASTLE | BIT_EN_PASSANT)) {
+        if (!makeMove(move)) return false;
+        takeBack();
+        return true;
+    }
+    return !exposesKing(move.from, move.to, piece[move.from] == KING);
 }
+
 
 // Tests a castling's squares and, when it may be made, moves its rook and
 // marks the side castled; the king moves as any piece does.
@@ -127,7 +132,9 @@ bool Position::moveCastlingRook(int side, int kingTo) {
     return true;
 }
 
-void Position::takeBack() {
+// Any move, castling, en passant and promotions included (takeBack keeps the
+// common case inline).
+void Position::takeBackAny() {
     const int side = opponent;
     const int enemy = 1 - side;
     sideToMove = side;
@@ -179,24 +186,5 @@ void Position::takeBack() {
 // slider of c stands somewhere on that ray.
 bool Position::isAttacked(int t, int c) const { return attackedOn(t, c, pieceLists.all(), ~Bitboard{0}); }
 
-// The attack test on a board with the given occupancy, counting only the
-// pieces of c on `standing` squares.
-bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const {
-    const Bitboard* theirs = pieceLists.sets[c];
-    if (((BB.pawnAttackers[c][t] & theirs[PAWN]) | (BB.knight[t] & theirs[KNIGHT]) | (BB.king[t] & theirs[KING])) &
-        standing)
-        return true;
-    auto hits = [&](Bitboard sliders, int first) {
-        for (int d = first; d < first + 4; ++d) {
-            const Bitboard ray = BB.rays[t][d];
-            if ((ray & sliders) && (sliders & bitOf(nearest(ray & occupied, d)))) return true;
-        }
-        return false;
-    };
-    const Bitboard straight = (theirs[ROOK] | theirs[QUEEN]) & standing;
-    const Bitboard diagonal = (theirs[BISHOP] | theirs[QUEEN]) & standing;
-    return ((BB.rookLines[t] & straight) && hits(straight, ROOK_DIRECTIONS)) ||
-           ((BB.bishopLines[t] & diagonal) && hits(diagonal, BISHOP_DIRECTIONS));
-}
 
 bool Position::inCheck(int c) const { return isAttacked(pieceLists.squareAt(c, KING, 0), 1 - c); }

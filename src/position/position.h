@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -100,6 +101,7 @@ public:
     // Make and take back (make_move.cpp).
     bool makeMove(const Move& move);
     void takeBack();
+    bool isLegal(const Move& move);
     bool isAttacked(int square, int byColor) const;
     bool inCheck(int color) const;
 
@@ -129,6 +131,8 @@ private:
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();
 
+    void takeBackAny();
+    bool makeMoveAny(const Move& move);
     bool moveCastlingRook(int side, int kingTo);
     bool exposesKing(int from, int to, bool kingMoves) const;
     bool attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const;
@@ -137,3 +141,6 @@ private:
     void finishMoves(const MoveWriter& out);
     void pushEnPassant(MoveWriter& out);
 };
+
+// The inline fast paths of make, take back and the attack test.
+#include "position/make_move.h"
