@@ -10,10 +10,12 @@
 // terms out afresh would; a clash on a slot just replaces the entry.
 class PawnCache {
 public:
-    // 16384 slots: a search meets some tens of thousands of placements, most
-    // of them again and again.
+    // 16384 slots of 144 bytes: at depth 5 the bench positions miss on one
+    // call in twenty, most of them on placements met for the first time, so
+    // a larger table saves little.
     static constexpr int DEFAULT_SLOT_BITS = 14;
 
+    // 2 to the slotBits slots, slotBits from 1 to 30.
     explicit PawnCache(int slotBits = DEFAULT_SLOT_BITS);
 
     const PawnStructure& probe(uint64_t whitePawns, uint64_t blackPawns) {
