@@ -183,9 +183,9 @@ void Position::generateCaptures() {
 
     auto slide = [&](int s, int firstDirection, int value) {
         for (int d = firstDirection; d < firstDirection + 4; ++d) {
-            const Bitboard blockers = BB.rays[s][d] & occupied;
-            if (!blockers) continue;
-            const int t = nearest(blockers, d);
+            const Bitboard ray = BB.rays[s][d];
+            if (!(ray & enemies)) continue;
+            const int t = nearest(ray & occupied, d);
             if (enemies & bitOf(t)) out.capture(s, t, value);
         }
     };

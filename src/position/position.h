@@ -98,7 +98,9 @@ public:
     void generateMoves();
     void generateCaptures();
 
-    // Make and take back (make_move.cpp).
+    // Make and take back (make_move.cpp; the common cases inline in make_move.h).
+    // A refused move leaves the board as it was, but the list order as making
+    // and taking it back would: search and generation order depend on it.
     bool makeMove(const Move& move);
     void takeBack();
     bool isLegal(const Move& move);
