@@ -54,17 +54,32 @@ int trappedRook(int rook, int king, int backRow) {
     return shutIn ? TRAPPED_ROOK_PENALTY : 0;
 }
 
+// For two squares on one rank or file: the squares between them and the
+// second square itself; empty for two squares on no common rank or file.
+struct RookLines {
+    Bitboard between[64][64] = {};
+};
+
+constexpr RookLines makeRookLines() {
+    RookLines t;
+    for (int a = 0; a < 64; ++a) {
+        for (int b = 0; b < 64; ++b) {
+            if (a == b || (rowOf(a) != rowOf(b) && fileOf(a) != fileOf(b))) continue;
+            const int step = rowOf(a) == rowOf(b) ? (b > a ? 1 : -1) : (b > a ? 8 : -8);
+            for (int s = a + step; s != b; s += step) t.between[a][b] |= bitOf(s);
+            t.between[a][b] |= bitOf(b);
+        }
+    }
+    return t;
+}
+
+constexpr RookLines ROOK_LINES = makeRookLines();
+
 // Only the first two rooks of the list are looked at. Rooks and queens between
 // them do not break the connection; any other piece does.
 int connectedRooks(Bitboard breakers, int a, int b) {
-    const int lo = a < b ? a : b;
-    const int hi = a < b ? b : a;
-    Bitboard between;
-    // Ray directions 3 and 2 run along the rank (+1, -1), 0 and 1 along the file (+8, -8).
-    if (rowOf(lo) == rowOf(hi)) between = BB.rays[lo][3] & BB.rays[hi][2];
-    else if (fileOf(lo) == fileOf(hi)) between = BB.rays[lo][0] & BB.rays[hi][1];
-    else return 0;
-    return between & breakers ? 0 : CONNECTED_ROOKS_BONUS;
+    const Bitboard line = ROOK_LINES.between[a][b];
+    return line && !(line & breakers) ? CONNECTED_ROOKS_BONUS : 0;
 }
 
 // `breakers` holds every piece that is neither a rook nor a queen.
@@ -74,7 +89,10 @@ int connectedRooks(Bitboard breakers, int a, int b) {
     const int* squares = lists.squares[side.color][ROOK];
     const int8_t* fileBonus = pawns.rookFileBonus[side.color];
     int sum = 500 * n;
-    for (int i = 0; i < n; ++i) sum += fileBonus[fileOf(squares[i])];
+    // Rarely more than two: those two first, the loop only for promoted rooks.
+    if (n > 0) sum += fileBonus[fileOf(squares[0])];
+    if (n > 1) sum += fileBonus[fileOf(squares[1])];
+    for (int i = 2; i < n; ++i) sum += fileBonus[fileOf(squares[i])];
     if (lists.sets[side.color][ROOK] & side.seventhRank) {
         for (int i = 0; i < n; ++i) {
             if (rowOf(squares[i]) == side.seventhRow) sum += ROOK_ON_SEVENTH_BONUS;
