@@ -64,13 +64,6 @@ void fillTargets(int s, const Step (&steps)[8], int (&targets)[9]) {
     targets[n] = -1;
 }
 
-bool inList(const int* list, int square) {
-    for (; *list != -1; ++list) {
-        if (*list == square) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void Position::initRays() {
@@ -79,18 +72,5 @@ void Position::initRays() {
         fillRays(s, rookSteps, rookRays[s]);
         fillTargets(s, knightSteps, knightTargets[s]);
         fillTargets(s, kingSteps, kingTargets[s]);
-    }
-}
-
-void Position::initLineTables() {
-    for (int a = 0; a < 64; ++a) {
-        for (int b = 0; b < 64; ++b) {
-            knightAttack[a][b] = inList(knightTargets[a], b);
-            kingAttack[a][b] = inList(kingTargets[a], b);
-            sameDiagonal[a][b] = false;
-            for (int d = 0; d < 4; ++d) {
-                if (inList(bishopRays[a][d], b)) sameDiagonal[a][b] = true;
-            }
-        }
     }
 }

@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "position/position.h"
 
 namespace {
@@ -27,161 +29,162 @@ const Castling* castlingTo(int kingTo) {
 
 }  // namespace
 
-bool Position::makeMove(const Move& m) {
+// The move's fields are read into locals first: the writes to the board would
+// otherwise force the compiler to read them again after each one.
+//
+// Legality: a castling or an en-passant capture is made and then tested; any
+// other move is tested on the board as it would be after the move, before it
+// is made, and a refused one only reorders the lists as making and taking it
+// back would have done.
+bool Position::makeMoveAny(const Move& move) {
+    const int from = move.from;
+    const int to = move.to;
+    const int bits = move.bits;
     const int side = sideToMove;
+    const int enemy = opponent;
+    const int captured = piece[to];
+    const int type = piece[from];
     // A king is never captured: such a move (possible only after "white" or
     // "black" left the side not to move in check) is refused outright.
-    if (piece[m.to] == KING) return false;
-    if (m.bits & BIT_CASTLE) {
-        const Castling* c = castlingTo(m.to);
-        if (c == nullptr || isAttacked(pieceLists.squareAt(side, KING, 0), opponent)) return false;
-        for (int s : c->mustBeEmpty) {
-            if (s != -1 && color[s] != EMPTY) return false;
-        }
-        for (int s : c->mustBeSafe) {
-            if (isAttacked(s, opponent)) return false;
-        }
-        (side == WHITE ? whiteCastled : blackCastled) = true;
-        pieceLists.replace(side, ROOK, c->rookFrom, c->rookTo);
-        color[c->rookTo] = color[c->rookFrom];
-        piece[c->rookTo] = piece[c->rookFrom];
-        color[c->rookFrom] = EMPTY;
-        piece[c->rookFrom] = EMPTY;
+    if (captured == KING) return false;
+    const bool testAfter = bits & (BIT_CASTLE | BIT_EN_PASSANT);
+    if ((bits & BIT_CASTLE) && !moveCastlingRook(side, to)) return false;
+    PieceLists& lists = pieceLists;
+    if (!testAfter && exposesKing(from, to, type == KING)) {
+        if (captured != EMPTY) lists.swapWithLast(enemy, captured, to);
+        if (bits & BIT_PROMOTION) lists.swapWithLast(side, PAWN, from);
+        return false;
     }
 
     UndoRecord& u = undoStack[gamePly];
-    u.move = m;
-    u.captured = piece[m.to];
-    u.savedCastleRights = castleRights;
-    u.savedEpSquare = epSquare;
-    u.savedFiftyCount = fiftyCount;
+    u.move = move;
+    u.captured = static_cast<int8_t>(captured);
+    u.savedCastleRights = static_cast<int8_t>(castleRights);
+    u.savedEpSquare = static_cast<int8_t>(epSquare);
+    u.savedFiftyCount = static_cast<int16_t>(fiftyCount);
     ++searchPly;
     ++gamePly;
 
-    castleRights &= castleMask[m.from] & castleMask[m.to];
-    if (m.bits & BIT_PAWN_DOUBLE) epSquare = side == WHITE ? m.to + 8 : m.to - 8;
-    else epSquare = -1;
-    fiftyCount = (m.bits & (BIT_CAPTURE | BIT_PAWN_MOVE)) ? 0 : fiftyCount + 1;
+    castleRights &= castleMask[from] & castleMask[to];
+    epSquare = (bits & BIT_PAWN_DOUBLE) ? (side == WHITE ? to + 8 : to - 8) : -1;
+    fiftyCount = (bits & (BIT_CAPTURE | BIT_PAWN_MOVE)) ? 0 : fiftyCount + 1;
 
-    if (u.captured != EMPTY) pieceLists.remove(opponent, u.captured, m.to);
-    color[m.to] = side;
-    if (m.bits & BIT_PROMOTION) {
-        pieceLists.remove(side, PAWN, m.from);
-        pieceLists.add(side, m.promote, m.to);
-        piece[m.to] = m.promote;
+    if (captured != EMPTY) lists.take(enemy, captured, to);
+    color[to] = side;
+    if (bits & BIT_PROMOTION) {
+        const int promote = move.promote;
+        lists.take(side, PAWN, from);
+        lists.add(side, promote, to);
+        piece[to] = promote;
     } else {
-        pieceLists.replace(side, piece[m.from], m.from, m.to);
-        piece[m.to] = piece[m.from];
+        lists.move(side, type, from, to);
+        piece[to] = type;
     }
-    color[m.from] = EMPTY;
-    piece[m.from] = EMPTY;
-    if (m.bits & BIT_EN_PASSANT) {
-        const int e = side == WHITE ? m.to + 8 : m.to - 8;
-        pieceLists.remove(opponent, piece[e], e);
+    color[from] = EMPTY;
+    piece[from] = EMPTY;
+    if (bits & BIT_EN_PASSANT) {
+        const int e = side == WHITE ? to + 8 : to - 8;
+        lists.take(enemy, PAWN, e);
         color[e] = EMPTY;
         piece[e] = EMPTY;
     }
 
-    sideToMove = opponent;
+    sideToMove = enemy;
     opponent = side;
-    if (isAttacked(pieceLists.squareAt(side, KING, 0), sideToMove)) {
+    if (testAfter && isAttacked(std::countr_zero(lists.sets[side][KING]), enemy)) {
         takeBack();
         return false;
     }
     return true;
 }
 
-void Position::takeBack() {
+// Whether makeMove would accept the move, found without making it (castling
+// and en passant are made and taken back). Unlike a refused makeMove it leaves
+// the list order alone, so it serves counting, not the search.
+bool Position::isLegal(const Move& move) {
+    if (piece[move.to] == KING) return false;
+    if (move.bits & (BIT_CASTLE | BIT_EN_PASSANT)) {
+        if (!makeMove(move)) return false;
+        takeBack();
+        return true;
+    }
+    return !exposesKing(move.from, move.to, piece[move.from] == KING);
+}
+
+
+// Tests a castling's squares and, when it may be made, moves its rook and
+// marks the side castled; the king moves as any piece does.
+bool Position::moveCastlingRook(int side, int kingTo) {
+    const Castling* c = castlingTo(kingTo);
+    if (c == nullptr || isAttacked(pieceLists.squareAt(side, KING, 0), opponent)) return false;
+    for (int s : c->mustBeEmpty) {
+        if (s != -1 && color[s] != EMPTY) return false;
+    }
+    for (int s : c->mustBeSafe) {
+        if (isAttacked(s, opponent)) return false;
+    }
+    (side == WHITE ? whiteCastled : blackCastled) = true;
+    pieceLists.move(side, ROOK, c->rookFrom, c->rookTo);
+    color[c->rookTo] = side;
+    piece[c->rookTo] = ROOK;
+    color[c->rookFrom] = EMPTY;
+    piece[c->rookFrom] = EMPTY;
+    return true;
+}
+
+// Any move, castling, en passant and promotions included (takeBack keeps the
+// common case inline).
+void Position::takeBackAny() {
     const int side = opponent;
+    const int enemy = 1 - side;
     sideToMove = side;
-    opponent = 1 - side;
+    opponent = enemy;
     --searchPly;
-    --gamePly;
-    const UndoRecord& u = undoStack[gamePly];
-    const Move& m = u.move;
+    const UndoRecord& u = undoStack[--gamePly];
+    const int from = u.move.from;
+    const int to = u.move.to;
+    const int bits = u.move.bits;
+    const int promote = u.move.promote;
+    const int captured = u.captured;
     castleRights = u.savedCastleRights;
     epSquare = u.savedEpSquare;
     fiftyCount = u.savedFiftyCount;
 
-    color[m.from] = side;
-    if (m.bits & BIT_PROMOTION) {
-        pieceLists.add(side, PAWN, m.from);
-        pieceLists.remove(side, m.promote, m.to);
-        piece[m.from] = PAWN;
+    PieceLists& lists = pieceLists;
+    color[from] = side;
+    if (bits & BIT_PROMOTION) {
+        lists.add(side, PAWN, from);
+        lists.take(side, promote, to);
+        piece[from] = PAWN;
     } else {
-        pieceLists.replace(side, piece[m.to], m.to, m.from);
-        piece[m.from] = piece[m.to];
+        const int type = piece[to];
+        lists.move(side, type, to, from);
+        piece[from] = type;
     }
-    if (u.captured == EMPTY) {
-        color[m.to] = EMPTY;
-        piece[m.to] = EMPTY;
-    } else {
-        pieceLists.add(opponent, u.captured, m.to);
-        color[m.to] = opponent;
-        piece[m.to] = u.captured;
-    }
-    if (m.bits & BIT_CASTLE) {
-        const Castling* c = castlingTo(m.to);
+    color[to] = captured == EMPTY ? EMPTY : enemy;
+    piece[to] = captured;
+    if (captured != EMPTY) lists.add(enemy, captured, to);
+    if (bits & BIT_CASTLE) {
+        const Castling* c = castlingTo(to);
         (side == WHITE ? whiteCastled : blackCastled) = false;
-        pieceLists.replace(side, ROOK, c->rookTo, c->rookFrom);
+        lists.move(side, ROOK, c->rookTo, c->rookFrom);
         color[c->rookFrom] = side;
         piece[c->rookFrom] = ROOK;
         color[c->rookTo] = EMPTY;
         piece[c->rookTo] = EMPTY;
     }
-    if (m.bits & BIT_EN_PASSANT) {
-        const int e = side == WHITE ? m.to + 8 : m.to - 8;
-        pieceLists.add(opponent, PAWN, e);
-        color[e] = opponent;
+    if (bits & BIT_EN_PASSANT) {
+        const int e = side == WHITE ? to + 8 : to - 8;
+        lists.add(enemy, PAWN, e);
+        color[e] = enemy;
         piece[e] = PAWN;
     }
 }
 
-// Each slider walks only the ray that can hold t: the result is the same as
-// walking all four, since t lies on at most one of them.
-bool Position::isAttacked(int t, int c) const {
-    // The ray of `rays` from s that holds t, walked up to t: is it clear?
-    auto clearUpTo = [&](const int* ray) {
-        for (; *ray != t; ++ray) {
-            if (color[*ray] != EMPTY) return false;
-        }
-        return true;
-    };
-    auto rookHits = [&](int s) {
-        if (s == t) return false;
-        if (fileOf(s) == fileOf(t)) return clearUpTo(rookRays[s][t > s ? 0 : 1]);
-        if (rowOf(s) == rowOf(t)) return clearUpTo(rookRays[s][t < s ? 2 : 3]);
-        return false;
-    };
-    auto bishopHits = [&](int s) {
-        if (!sameDiagonal[s][t]) return false;
-        const int d = t > s ? ((t - s) % 9 == 0 ? 0 : 1) : ((s - t) % 9 == 0 ? 2 : 3);
-        return clearUpTo(bishopRays[s][d]);
-    };
-    const PieceLists& lists = pieceLists;
+// Pawns, knights and the king by the squares they would attack t from; each
+// slider direction by the nearest occupied square from t, and only where a
+// slider of c stands somewhere on that ray.
+bool Position::isAttacked(int t, int c) const { return attackedOn(t, c, pieceLists.all(), ~Bitboard{0}); }
 
-    for (int i = 0; i < lists.count(c, QUEEN); ++i) {
-        const int s = lists.squareAt(c, QUEEN, i);
-        if (rookHits(s) || bishopHits(s)) return true;
-    }
-    for (int i = 0; i < lists.count(c, BISHOP); ++i) {
-        if (bishopHits(lists.squareAt(c, BISHOP, i))) return true;
-    }
-    for (int i = 0; i < lists.count(c, ROOK); ++i) {
-        if (rookHits(lists.squareAt(c, ROOK, i))) return true;
-    }
-    for (int i = 0; i < lists.count(c, PAWN); ++i) {
-        const int p = lists.squareAt(c, PAWN, i);
-        if (c == WHITE) {
-            if ((t == p - 9 && fileOf(p) != 0) || (t == p - 7 && fileOf(p) != 7)) return true;
-        } else {
-            if ((t == p + 7 && fileOf(p) != 0) || (t == p + 9 && fileOf(p) != 7)) return true;
-        }
-    }
-    for (int i = 0; i < lists.count(c, KNIGHT); ++i) {
-        if (knightAttack[lists.squareAt(c, KNIGHT, i)][t]) return true;
-    }
-    return kingAttack[lists.squareAt(c, KING, 0)][t];
-}
 
 bool Position::inCheck(int c) const { return isAttacked(pieceLists.squareAt(c, KING, 0), 1 - c); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Colours, piece types and the empty marker shared by both board arrays.
@@ -21,14 +22,20 @@ constexpr int BIT_PAWN_DOUBLE = 8;
 constexpr int BIT_PAWN_MOVE = 16;
 constexpr int BIT_PROMOTION = 32;
 
-// One generated move. A move whose `from` is negative is "no move": it marks
-// empty principal-variation entries and the absence of a search result.
+// One generated move, eight bytes. A move whose `from` is negative is "no
+// move": it marks empty principal-variation entries and the absence of a
+// search result.
 struct Move {
-    int from = -1;
-    int to = -1;
-    int promote = 0;
-    int bits = 0;
-    int score = 0;
+    int8_t from = -1;
+    int8_t to = -1;
+    int8_t promote = 0;
+    uint8_t bits = 0;
+    int32_t score = 0;
+
+    Move() = default;
+    constexpr Move(int from, int to, int promote, int bits, int score)
+        : from(static_cast<int8_t>(from)), to(static_cast<int8_t>(to)), promote(static_cast<int8_t>(promote)),
+          bits(static_cast<uint8_t>(bits)), score(score) {}
 
     bool isNone() const { return from < 0; }
 
@@ -41,10 +48,10 @@ struct Move {
 // generation at that ply, while the game history still needs the move.
 struct UndoRecord {
     Move move;
-    int captured = EMPTY;
-    int savedCastleRights = 0;
-    int savedEpSquare = -1;
-    int savedFiftyCount = 0;
+    int8_t captured = EMPTY;
+    int8_t savedCastleRights = 0;
+    int8_t savedEpSquare = -1;
+    int16_t savedFiftyCount = 0;
 
     std::string toText() const { return move.toText(); }
 };

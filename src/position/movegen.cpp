@@ -4,30 +4,11 @@
 // with their ordering scores. The order of the moves follows the piece lists
 // and the ray tables; the search picks by score, but the move-text lookup and
 // the tie-breaking of equal scores depend on this order.
-
-void Position::writeMove(int from, int to, int promote, int bits, int score) {
-    moveStack[firstMove[searchPly + 1]++] = Move{from, to, promote, bits, score};
-}
-
-void Position::pushMove(int from, int to, int bits) {
-    const int score = piece[to] == EMPTY ? history[from][to]
-                                         : 100000 + 10 * pieceValue[piece[to]] - pieceValue[piece[from]];
-    writeMove(from, to, 0, bits, score);
-}
-
-void Position::pushPawnMove(int from, int to, int bits) {
-    const int score = piece[to] == EMPTY ? history[from][to] : 99900 + 10 * pieceValue[piece[to]];
-    writeMove(from, to, 0, bits, score);
-}
-
-// Knight, bishop, rook, queen: the move-text lookup relies on this order.
-void Position::pushPromotions(int from, int to, int bits) {
-    for (int type = KNIGHT; type <= QUEEN; ++type) writeMove(from, to, type, bits, 100000 + pieceValue[type]);
-}
-
-void Position::pushQueenPromotion(int from, int to, int bits) { writeMove(from, to, QUEEN, bits, 100900); }
-
-void Position::pushCastle(int from, int to) { writeMove(from, to, 0, BIT_CASTLE, history[from][to]); }
+//
+// Scores: a capture 100000 + 10 x the captured value - the mover's value (a
+// pawn's capture 99900 + 10 x the captured value), a promotion 100000 + the
+// new piece's value, every other move (castling and en passant included) its
+// history entry.
 
 namespace {
 
@@ -35,22 +16,52 @@ constexpr bool onLastRank(int s) { return s < 8 || s >= 56; }
 
 }  // namespace
 
-void Position::generateMoves() { generate<true>(); }
-void Position::generateCaptures() { generate<false>(); }
+// Writes moves at `next`. The generators keep it, and everything else they
+// read more than once, in locals: a stored move could otherwise alias the
+// fields they came from and force the compiler to load them again.
+struct MoveWriter {
+    Move* next;
+    const int* piece;
+    const int (*history)[64];
 
-// One walk over the pieces serves both generators. The full generation
-// (withQuiet) lists every pseudo-legal move and counts bishop and queen moves
-// into mobility; the capture generation lists captures, promotions (to a queen
-// only) and en passant, and leaves mobility at 0, 0.
-// Order: pawns, rooks, bishops, knights, king, queens, castling, en passant.
-template <bool withQuiet>
-void Position::generate() {
+    void put(int from, int to, int promote, int bits, int score) { *next++ = Move(from, to, promote, bits, score); }
+    void quiet(int from, int to, int bits) { put(from, to, 0, bits, history[from][to]); }
+    void capture(int from, int to, int moverValue) {
+        put(from, to, 0, BIT_CAPTURE, 100000 + 10 * Position::pieceValue[piece[to]] - moverValue);
+    }
+    void pawnCapture(int from, int to) {
+        put(from, to, 0, BIT_CAPTURE | BIT_PAWN_MOVE, 99900 + 10 * Position::pieceValue[piece[to]]);
+    }
+    // Knight, bishop, rook, queen: the move-text lookup relies on this order.
+    void promotions(int from, int to, int bits) {
+        for (int type = KNIGHT; type <= QUEEN; ++type) put(from, to, type, bits, 100000 + Position::pieceValue[type]);
+    }
+    void queenPromotion(int from, int to, int bits) { put(from, to, QUEEN, bits, 100900); }
+};
+
+MoveWriter Position::moveWriter() {
     firstMove[searchPly + 1] = firstMove[searchPly];
     mobility[0] = 0;
     mobility[1] = 0;
+    return MoveWriter{moveStack.data() + firstMove[searchPly], piece, history};
+}
+
+void Position::finishMoves(const MoveWriter& out) {
+    firstMove[searchPly + 1] = static_cast<int>(out.next - moveStack.data());
+}
+
+// The full generation lists every pseudo-legal move and counts bishop and
+// queen moves into mobility.
+// Order: pawns, rooks, bishops, knights, king, queens, castling, en passant.
+void Position::generateMoves() {
+    MoveWriter out = moveWriter();
     const int side = sideToMove;
-    const int enemy = opponent;
     const PieceLists& lists = pieceLists;
+    const Bitboard own = lists.occupied[side];
+    const Bitboard enemies = lists.occupied[opponent];
+    const Bitboard empty = ~(own | enemies);
+    auto isEmpty = [&](int s) { return (empty >> s) & 1; };
+    auto isEnemy = [&](int s) { return (enemies >> s) & 1; };
 
     // Pawns: the capture towards the a-file, the one towards the h-file, then
     // the step and the double step.
@@ -58,93 +69,163 @@ void Position::generate() {
     const int leftCapture = white ? -9 : 7;
     const int rightCapture = white ? -7 : 9;
     const int step = white ? -8 : 8;
-    auto promote = [&](int from, int to, int bits) {
-        if constexpr (withQuiet) pushPromotions(from, to, bits);
-        else pushQueenPromotion(from, to, bits);
-    };
-    for (int i = 0; i < lists.count(side, PAWN); ++i) {
-        const int s = lists.squareAt(side, PAWN, i);
+    const int* pawns = lists.squares[side][PAWN];
+    for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
+        const int s = pawns[i];
         const int f = fileOf(s);
         for (int offset : {leftCapture, rightCapture}) {
             if (offset == leftCapture ? f == 0 : f == 7) continue;
             const int t = s + offset;
-            if (color[t] != enemy) continue;
-            if (onLastRank(t)) promote(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
-            else pushPawnMove(s, t, BIT_CAPTURE | BIT_PAWN_MOVE);
+            if (!isEnemy(t)) continue;
+            if (onLastRank(t)) out.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
+            else out.pawnCapture(s, t);
         }
         const int t = s + step;
-        if (color[t] != EMPTY) continue;
+        if (!isEmpty(t)) continue;
         if (onLastRank(t)) {
-            promote(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
-        } else if constexpr (withQuiet) {
-            pushPawnMove(s, t, BIT_PAWN_MOVE);
+            out.promotions(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
+        } else {
+            out.quiet(s, t, BIT_PAWN_MOVE);
             const bool home = white ? s >= 48 : s < 16;
-            if (home && color[t + step] == EMPTY) pushPawnMove(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
+            if (home && isEmpty(t + step)) out.quiet(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
         }
     }
 
     // Sliders stop at the first occupied square of each ray.
-    auto slide = [&](int s, const int (&rays)[4][8], bool countsMobility) {
+    int mobilityCount = 0;
+    auto slide = [&](int s, const int (&rays)[4][8], int value, bool countsMobility) {
         for (int d = 0; d < 4; ++d) {
             for (const int* t = rays[d]; *t != -1; ++t) {
-                if (color[*t] == side) break;
-                if (color[*t] == enemy) {
-                    if (withQuiet && countsMobility) ++mobility[side];
-                    pushMove(s, *t, BIT_CAPTURE);
+                if (!isEmpty(*t)) {
+                    if (isEnemy(*t)) {
+                        mobilityCount += countsMobility;
+                        out.capture(s, *t, value);
+                    }
                     break;
                 }
-                if constexpr (withQuiet) {
-                    if (countsMobility) ++mobility[side];
-                    pushMove(s, *t, 0);
-                }
+                mobilityCount += countsMobility;
+                out.quiet(s, *t, 0);
             }
         }
     };
-    auto jump = [&](int s, const int (&targets)[9]) {
+    auto jump = [&](int s, const int (&targets)[9], int value) {
         for (const int* t = targets; *t != -1; ++t) {
-            if (color[*t] == enemy) pushMove(s, *t, BIT_CAPTURE);
-            else if (withQuiet && color[*t] == EMPTY) pushMove(s, *t, 0);
+            if (isEnemy(*t)) out.capture(s, *t, value);
+            else if (isEmpty(*t)) out.quiet(s, *t, 0);
         }
     };
+    auto forEach = [&](int type, auto visit) {
+        const int* squares = lists.squares[side][type];
+        for (int i = 0, n = lists.count(side, type); i < n; ++i) visit(squares[i]);
+    };
 
-    for (int i = 0; i < lists.count(side, ROOK); ++i) {
-        const int s = lists.squareAt(side, ROOK, i);
-        slide(s, rookRays[s], false);
-    }
-    for (int i = 0; i < lists.count(side, BISHOP); ++i) {
-        const int s = lists.squareAt(side, BISHOP, i);
-        slide(s, bishopRays[s], true);
-    }
-    for (int i = 0; i < lists.count(side, KNIGHT); ++i) {
-        const int s = lists.squareAt(side, KNIGHT, i);
-        jump(s, knightTargets[s]);
-    }
+    forEach(ROOK, [&](int s) { slide(s, rookRays[s], pieceValue[ROOK], false); });
+    forEach(BISHOP, [&](int s) { slide(s, bishopRays[s], pieceValue[BISHOP], true); });
+    forEach(KNIGHT, [&](int s) { jump(s, knightTargets[s], pieceValue[KNIGHT]); });
     const int king = lists.squareAt(side, KING, 0);
-    jump(king, kingTargets[king]);
-    for (int i = 0; i < lists.count(side, QUEEN); ++i) {
-        const int s = lists.squareAt(side, QUEEN, i);
-        slide(s, rookRays[s], true);
-        slide(s, bishopRays[s], true);
-    }
+    jump(king, kingTargets[king], pieceValue[KING]);
+    forEach(QUEEN, [&](int s) {
+        slide(s, rookRays[s], pieceValue[QUEEN], true);
+        slide(s, bishopRays[s], pieceValue[QUEEN], true);
+    });
+    mobility[side] = mobilityCount;
 
-    if constexpr (withQuiet) {
-        // Castling is listed on the rights alone; makeMove tests the squares.
-        if (white) {
-            if (castleRights & CASTLE_WK) pushCastle(60, 62);
-            if (castleRights & CASTLE_WQ) pushCastle(60, 58);
-        } else {
-            if (castleRights & CASTLE_BK) pushCastle(4, 6);
-            if (castleRights & CASTLE_BQ) pushCastle(4, 2);
+    // Castling is listed on the rights alone; makeMove tests the squares.
+    if (white) {
+        if (castleRights & CASTLE_WK) out.quiet(60, 62, BIT_CASTLE);
+        if (castleRights & CASTLE_WQ) out.quiet(60, 58, BIT_CASTLE);
+    } else {
+        if (castleRights & CASTLE_BK) out.quiet(4, 6, BIT_CASTLE);
+        if (castleRights & CASTLE_BQ) out.quiet(4, 2, BIT_CASTLE);
+    }
+    pushEnPassant(out);
+    finishMoves(out);
+}
+
+// The capture generation lists captures, promotions (to a queen only) and en
+// passant, in the order of the full generation, and leaves mobility at 0, 0.
+// Pieces with no enemy in reach are skipped on the bit sets alone, and a
+// slider looks only at the nearest occupied square of each ray.
+void Position::generateCaptures() {
+    MoveWriter out = moveWriter();
+    const int side = sideToMove;
+    const PieceLists& lists = pieceLists;
+    const Bitboard enemies = lists.occupied[opponent];
+    const Bitboard occupied = lists.all();
+
+    // Pawns are visited only if one of them can capture or promote.
+    const bool white = side == WHITE;
+    const Bitboard pawnSet = lists.sets[side][PAWN];
+    constexpr Bitboard notFileA = ~0x0101010101010101ULL;
+    constexpr Bitboard notFileH = ~0x8080808080808080ULL;
+    const Bitboard pawnTargets = white ? ((pawnSet & notFileA) >> 9) | ((pawnSet & notFileH) >> 7)
+                                       : ((pawnSet & notFileA) << 7) | ((pawnSet & notFileH) << 9);
+    const Bitboard promoting = pawnSet & (white ? 0xFF00ULL : 0xFF000000000000ULL);
+    if ((pawnTargets & enemies) || promoting) {
+        const int leftCapture = white ? -9 : 7;
+        const int rightCapture = white ? -7 : 9;
+        const int step = white ? -8 : 8;
+        const int* pawns = lists.squares[side][PAWN];
+        for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
+            const int s = pawns[i];
+            const int t = s + step;
+            const Bitboard targets = BB.pawnAttacks[side][s] & enemies;
+            if (!targets && !onLastRank(t)) continue;
+            for (int offset : {leftCapture, rightCapture}) {
+                if (offset == leftCapture ? fileOf(s) == 0 : fileOf(s) == 7) continue;
+                if (!(targets & bitOf(s + offset))) continue;
+                if (onLastRank(t)) out.queenPromotion(s, s + offset, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
+                else out.pawnCapture(s, s + offset);
+            }
+            if (onLastRank(t) && !(occupied & bitOf(t))) out.queenPromotion(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
         }
     }
 
-    // En passant: the capturer on the a-file side of the target first.
+    auto slide = [&](int s, int firstDirection, int value) {
+        for (int d = firstDirection; d < firstDirection + 4; ++d) {
+            const Bitboard ray = BB.rays[s][d];
+            if (!(ray & enemies)) continue;
+            const int t = nearest(ray & occupied, d);
+            if (enemies & bitOf(t)) out.capture(s, t, value);
+        }
+    };
+    auto jump = [&](int s, Bitboard reach, const int (&targets)[9], int value) {
+        if (!(reach & enemies)) return;
+        for (const int* t = targets; *t != -1; ++t) {
+            if (enemies & bitOf(*t)) out.capture(s, *t, value);
+        }
+    };
+    auto forEach = [&](int type, auto visit) {
+        const int* squares = lists.squares[side][type];
+        for (int i = 0, n = lists.count(side, type); i < n; ++i) visit(squares[i]);
+    };
+
+    forEach(ROOK, [&](int s) {
+        if (BB.rookLines[s] & enemies) slide(s, ROOK_DIRECTIONS, pieceValue[ROOK]);
+    });
+    forEach(BISHOP, [&](int s) {
+        if (BB.bishopLines[s] & enemies) slide(s, BISHOP_DIRECTIONS, pieceValue[BISHOP]);
+    });
+    forEach(KNIGHT, [&](int s) { jump(s, BB.knight[s], knightTargets[s], pieceValue[KNIGHT]); });
+    const int king = lists.squareAt(side, KING, 0);
+    jump(king, BB.king[king], kingTargets[king], pieceValue[KING]);
+    forEach(QUEEN, [&](int s) {
+        if (BB.rookLines[s] & enemies) slide(s, ROOK_DIRECTIONS, pieceValue[QUEEN]);
+        if (BB.bishopLines[s] & enemies) slide(s, BISHOP_DIRECTIONS, pieceValue[QUEEN]);
+    });
+    pushEnPassant(out);
+    finishMoves(out);
+}
+
+// En passant: the capturer on the a-file side of the target first. The target
+// square is empty, so the move is scored from history like a quiet move.
+void Position::pushEnPassant(MoveWriter& out) {
     const int e = epSquare;
     if (e == -1) return;
-    const int fromLeft = white ? e + 7 : e - 9;
-    const int fromRight = white ? e + 9 : e - 7;
-    if (fileOf(e) != 0 && color[fromLeft] == side && piece[fromLeft] == PAWN)
-        pushMove(fromLeft, e, BIT_CAPTURE | BIT_EN_PASSANT | BIT_PAWN_MOVE);
-    if (fileOf(e) != 7 && color[fromRight] == side && piece[fromRight] == PAWN)
-        pushMove(fromRight, e, BIT_CAPTURE | BIT_EN_PASSANT | BIT_PAWN_MOVE);
+    const int side = sideToMove;
+    const int fromLeft = side == WHITE ? e + 7 : e - 9;
+    const int fromRight = side == WHITE ? e + 9 : e - 7;
+    constexpr int bits = BIT_CAPTURE | BIT_EN_PASSANT | BIT_PAWN_MOVE;
+    if (fileOf(e) != 0 && color[fromLeft] == side && piece[fromLeft] == PAWN) out.quiet(fromLeft, e, bits);
+    if (fileOf(e) != 7 && color[fromRight] == side && piece[fromRight] == PAWN) out.quiet(fromRight, e, bits);
 }

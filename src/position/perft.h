@@ -8,7 +8,8 @@
 class Position;
 
 // Leaf count of the legal move tree to `depth`, walked through the engine's
-// own generator and makeMove refusals exactly as the search sees moves.
+// own generator and legality test; the last ply counts legal moves without
+// making them.
 int64_t perft(Position& position, int depth);
 
 // The count below each legal root move, in generation order, with its text.

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "position/bitboards.h"
+
 class Position;
 
 // The occupied squares of each colour and piece type. The order inside a list
 // matters: move generation visits pieces in list order, so it decides the
 // order of the generated moves (and so the search's node counts).
+// Beside the lists, the same squares as bit sets, per list and per colour,
+// kept in step by add, remove and replace.
 class PieceLists {
 public:
     // Ten per list: two knights, bishops or rooks plus eight promoted pawns is
@@ -13,34 +17,65 @@ public:
 
     int squares[2][6][MAX_PER_LIST] = {};
     int counts[2][6] = {};
+    Bitboard sets[2][6] = {};
+    Bitboard occupied[2] = {};
+    // The index of each listed square's entry in its list (other squares: stale).
+    int slot[64] = {};
 
     // Empties all lists, then appends every occupied square in ascending order.
     void rebuild(const Position& position);
 
-    void add(int color, int type, int square) { squares[color][type][counts[color][type]++] = square; }
+    // Appends the square to its list.
+    void add(int color, int type, int square) {
+        const int n = counts[color][type]++;
+        squares[color][type][n] = square;
+        slot[square] = n;
+        sets[color][type] |= bitOf(square);
+        occupied[color] |= bitOf(square);
+    }
 
-    // Moves the last valid entry into the removed one's place.
+    // Moves the last valid entry into the removed one's place. A square not
+    // in the list is left alone.
     void remove(int color, int type, int square) {
-        int& n = counts[color][type];
-        int* list = squares[color][type];
-        for (int i = 0; i < n; ++i) {
-            if (list[i] == square) {
-                list[i] = list[n - 1];
-                --n;
-                return;
-            }
-        }
+        if (sets[color][type] & bitOf(square)) take(color, type, square);
     }
 
     // Keeps the entry at its index, so a moving piece keeps its generation order.
     void replace(int color, int type, int oldSquare, int newSquare) {
-        int n = counts[color][type];
+        if (sets[color][type] & bitOf(oldSquare)) move(color, type, oldSquare, newSquare);
+    }
+
+    // remove and replace for a square known to be listed (make and take back).
+    void take(int color, int type, int square) {
         int* list = squares[color][type];
-        for (int i = 0; i < n; ++i) {
-            if (list[i] == oldSquare) list[i] = newSquare;
-        }
+        const int last = list[--counts[color][type]];
+        const int i = slot[square];
+        list[i] = last;
+        slot[last] = i;
+        sets[color][type] ^= bitOf(square);
+        occupied[color] ^= bitOf(square);
+    }
+    void move(int color, int type, int from, int to) {
+        const int i = slot[from];
+        squares[color][type][i] = to;
+        slot[to] = i;
+        const Bitboard change = bitOf(from) | bitOf(to);
+        sets[color][type] ^= change;
+        occupied[color] ^= change;
+    }
+
+    // What a remove followed by an add of the same square does to its list.
+    void swapWithLast(int color, int type, int square) {
+        int* list = squares[color][type];
+        const int last = counts[color][type] - 1;
+        const int i = slot[square];
+        list[i] = list[last];
+        slot[list[i]] = i;
+        list[last] = square;
+        slot[square] = last;
     }
 
     int squareAt(int color, int type, int index) const { return squares[color][type][index]; }
     int count(int color, int type) const { return counts[color][type]; }
+    Bitboard all() const { return occupied[0] | occupied[1]; }
 };

@@ -43,7 +43,6 @@ const int Position::pieceValue[6] = {100, 300, 300, 500, 900, 0};
 Position::Position(Searcher& searcher)
     : moveStack(MOVE_STACK_SIZE), undoStack(HISTORY_CAPACITY), history(searcher.history), searcher(searcher) {
     initRays();
-    initLineTables();
     for (int s = 0; s < 64; ++s) {
         color[s] = initColor[s];
         piece[s] = initPiece[s];
@@ -56,6 +55,10 @@ void PieceLists::rebuild(const Position& position) {
     for (auto& perColor : counts) {
         for (int& n : perColor) n = 0;
     }
+    for (auto& perColor : sets) {
+        for (Bitboard& set : perColor) set = 0;
+    }
+    occupied[WHITE] = occupied[BLACK] = 0;
     for (int s = 0; s < 64; ++s) {
         if (position.piece[s] != EMPTY) add(position.color[s], position.piece[s], s);
     }
@@ -70,6 +73,17 @@ void Position::updateMaterial() {
     rootMaterialBlack = material(BLACK);
 }
 
+// Square s is in exactly the bit sets its board entry names.
+bool Position::setsAgreeWithBoard(int s) const {
+    for (int c = 0; c < 2; ++c) {
+        if (((pieceLists.occupied[c] >> s) & 1) != (color[s] == c)) return false;
+        for (int t = 0; t < 6; ++t) {
+            if (((pieceLists.sets[c][t] >> s) & 1) != (color[s] == c && piece[s] == t)) return false;
+        }
+    }
+    return true;
+}
+
 bool Position::isConsistent() const {
     if (opponent != 1 - sideToMove || (sideToMove != WHITE && sideToMove != BLACK)) return false;
     int listed = 0;
@@ -79,7 +93,7 @@ bool Position::isConsistent() const {
             if (n < 0 || n > PieceLists::MAX_PER_LIST) return false;
             for (int i = 0; i < n; ++i) {
                 int s = pieceLists.squareAt(c, t, i);
-                if (s < 0 || s > 63 || color[s] != c || piece[s] != t) return false;
+                if (s < 0 || s > 63 || color[s] != c || piece[s] != t || pieceLists.slot[s] != i) return false;
                 for (int j = 0; j < i; ++j) {
                     if (pieceLists.squareAt(c, t, j) == s) return false;
                 }
@@ -92,6 +106,7 @@ bool Position::isConsistent() const {
     for (int s = 0; s < 64; ++s) {
         if ((color[s] == EMPTY) != (piece[s] == EMPTY)) return false;
         if (piece[s] != EMPTY) ++occupied;
+        if (!setsAgreeWithBoard(s)) return false;
     }
     return occupied == listed && gamePly >= 0 && gamePly <= HISTORY_CAPACITY && searchPly >= 0;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <bit>
 #include <string_view>
 #include <vector>
 
+#include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/piece_lists.h"
 
 class Searcher;
+struct MoveWriter;
 
 // Castling-right bits of `castleRights`.
 constexpr int CASTLE_WK = 1;
@@ -69,9 +72,6 @@ public:
     int rookRays[64][4][8];
     int knightTargets[64][9];
     int kingTargets[64][9];
-    bool sameDiagonal[64][64];
-    bool knightAttack[64][64];
-    bool kingAttack[64][64];
     int rootMaterialWhite = 0;
     int rootMaterialBlack = 0;
     int pawnRowWhite[10] = {};
@@ -81,10 +81,10 @@ public:
     int pieceMaterialBlack = 0;
     bool whiteCastled = false;
     bool blackCastled = false;
+    PawnCache pawnCache;  // evaluate's pawn-structure terms by pawn placement
 
     // Geometry (geometry.cpp).
     void initRays();
-    void initLineTables();
 
     // Set-up (setup.cpp).
     void reset();
@@ -98,9 +98,12 @@ public:
     void generateMoves();
     void generateCaptures();
 
-    // Make and take back (make_move.cpp).
+    // Make and take back (make_move.cpp; the common cases inline in make_move.h).
+    // A refused move leaves the board as it was, but the list order as making
+    // and taking it back would: search and generation order depend on it.
     bool makeMove(const Move& move);
     void takeBack();
+    bool isLegal(const Move& move);
     bool isAttacked(int square, int byColor) const;
     bool inCheck(int color) const;
 
@@ -124,17 +127,22 @@ public:
 private:
     Searcher& searcher;
 
+    bool setsAgreeWithBoard(int s) const;
     size_t readBoardField(std::string_view fen);
     void readCastlingAndEnPassant(std::string_view fen, size_t start);
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();
 
-    template <bool withQuiet>
-    void generate();
-    void writeMove(int from, int to, int promote, int bits, int score);
-    void pushMove(int from, int to, int bits);
-    void pushPawnMove(int from, int to, int bits);
-    void pushPromotions(int from, int to, int bits);
-    void pushQueenPromotion(int from, int to, int bits);
-    void pushCastle(int from, int to);
+    void takeBackAny();
+    bool makeMoveAny(const Move& move);
+    bool moveCastlingRook(int side, int kingTo);
+    bool exposesKing(int from, int to, bool kingMoves) const;
+    bool attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const;
+
+    MoveWriter moveWriter();
+    void finishMoves(const MoveWriter& out);
+    void pushEnPassant(MoveWriter& out);
 };
+
+// The inline fast paths of make, take back and the attack test.
+#include "position/make_move.h"

@@ -1,5 +1,6 @@
 #include "search/searcher.h"
 
+#include <algorithm>
 #include <utility>
 
 // Every table starts empty (Move's default is "no move") or zero; only the
@@ -12,19 +13,16 @@ void Searcher::clearTimings() {
 
 // One step of a selection sort: the first of the best-scored remaining moves
 // goes to `start`. A candidate must beat -1 strictly, so with no score above -1
-// the move at `start` stays.
+// the move at `start` stays. Two passes: the best score (a plain maximum, which
+// the compiler vectorises), then the first move that has it.
 void Searcher::pickMove(int start) {
     Move* stack = position->moveStack.data();
     const int end = position->firstMove[position->searchPly + 1];
     int bestScore = -1;
+    for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
+    if (bestScore == -1) return;
     int chosen = start;
-    for (int i = start; i < end; ++i) {
-        // Written without a branch: which candidate wins is hard to predict.
-        const int score = stack[i].score;
-        const bool better = score > bestScore;
-        chosen = better ? i : chosen;
-        bestScore = better ? score : bestScore;
-    }
+    while (stack[chosen].score != bestScore) ++chosen;
     std::swap(stack[start], stack[chosen]);
 }
 

@@ -230,6 +230,10 @@ TEST(Evaluate, MiddlegameRookTerms) {
         {"r2qk3/8/8/8/8/8/3QK3/R6R w - - 0 1", 2155 - 1475},
         // A white bishop on c1 disconnects them (bishop 300-10).
         {"r2qk3/8/8/8/8/8/3QK3/R1B4R w - - 0 1", 2430 - 1475},
+        // Side by side on a1 and b1, nothing between: connected.
+        {"r2qk3/8/8/8/8/8/3QK3/RR6 w - - 0 1", 2155 - 1475},
+        // On a2 and h1, no common rank or file: not connected.
+        {"r2qk3/8/8/8/8/8/R2QK3/7R w - - 0 1", 2140 - 1475},
         // Ra1 and Ra8 with a black queen on a4 between them: still connected.
         // White (1300) 50 + 525 + 525 + 15 + knight g1 290; black lead 160 +
         // 50 + king h7 -20 + Rh8 525 + 900.

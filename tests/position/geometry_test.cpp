@@ -32,23 +32,37 @@ TEST(Geometry, JumpTargetsFollowTheStepOrder) {
     EXPECT_EQ(listOf(p.kingTargets[60]), (std::vector<int>{61, 59, 52, 51, 53}));
 }
 
-TEST(Geometry, LineTables) {
+Bitboard setOf(const int* list) {
+    Bitboard set = 0;
+    for (; *list != -1; ++list) set |= bitOf(*list);
+    return set;
+}
+
+// The bit sets are built on their own from file and row steps; they must name
+// the same squares as the ray and target tables, and `nearest` must find the
+// first square of each ray.
+TEST(Geometry, SquareSetsAgreeWithTheRayAndTargetTables) {
     auto board = startBoard();
     const Position& p = board->position;
-    EXPECT_TRUE(p.sameDiagonal[0][63]);
-    EXPECT_FALSE(p.sameDiagonal[0][62]);
-    EXPECT_TRUE(p.knightAttack[57][42]);
-    int knightPairs = 0, kingPairs = 0;
-    for (int a = 0; a < 64; ++a) {
-        EXPECT_FALSE(p.sameDiagonal[a][a] || p.knightAttack[a][a] || p.kingAttack[a][a]);
-        for (int b = 0; b < 64; ++b) {
-            knightPairs += p.knightAttack[a][b];
-            kingPairs += p.kingAttack[a][b];
-            EXPECT_EQ(p.sameDiagonal[a][b], p.sameDiagonal[b][a]);
+    for (int s = 0; s < 64; ++s) {
+        for (int d = 0; d < 8; ++d) {
+            const int* ray = d < BISHOP_DIRECTIONS ? p.rookRays[s][d] : p.bishopRays[s][d - BISHOP_DIRECTIONS];
+            EXPECT_EQ(BB.rays[s][d], setOf(ray)) << s << " " << d;
+            if (*ray != -1) {
+                EXPECT_EQ(nearest(BB.rays[s][d], d), ray[0]) << s << " " << d;
+            }
+        }
+        EXPECT_EQ(BB.knight[s], setOf(p.knightTargets[s])) << s;
+        EXPECT_EQ(BB.king[s], setOf(p.kingTargets[s])) << s;
+        for (int c : {WHITE, BLACK}) {
+            for (int t = 0; t < 64; ++t)
+                EXPECT_EQ((BB.pawnAttackers[c][t] >> s) & 1, (BB.pawnAttacks[c][s] >> t) & 1) << s << " " << t;
         }
     }
-    EXPECT_EQ(knightPairs, 336);  // the number of knight moves on an empty board
-    EXPECT_EQ(kingPairs, 420);
+    EXPECT_EQ(BB.pawnAttacks[WHITE][48], bitOf(41));             // a2 takes on b3 only
+    EXPECT_EQ(BB.pawnAttacks[WHITE][36], bitOf(27) | bitOf(29));  // e4: d5, f5
+    EXPECT_EQ(BB.pawnAttacks[BLACK][15], bitOf(22));             // h7 takes on g6 only
+    EXPECT_EQ(BB.pawnAttacks[BLACK][12], bitOf(19) | bitOf(21));  // e7: d6, f6
 }
 
 }  // namespace

@@ -156,6 +156,35 @@ TEST(MakeMove, RefusesMovesIntoCheckAndKingCaptures) {
     EXPECT_TRUE(p.isConsistent());
 }
 
+// Making and taking back a capture moves the captured piece's entry to the end
+// of its list (the last entry fills its place), and a promotion does the same
+// to the pawn's entry; a refused move must leave the lists just so, since list
+// order decides generation order.
+TEST(MakeMove, RefusedMoveReordersTheListsAsMakingAndTakingBack) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int color;
+        int type;
+        std::vector<int> listAfter;
+    } cases[] = {
+        // The pinned bishop takes the middle one of three knights...
+        {"n3r2k/8/8/7n/8/3n4/4B3/4K3 w - - 0 1", "e2h5", BLACK, KNIGHT, {0, 43, 31}},
+        // ... or the last one: nothing moves.
+        {"n3r2k/8/8/7n/8/3n4/4B3/4K3 w - - 0 1", "e2d3", BLACK, KNIGHT, {0, 31, 43}},
+        // A pinned pawn promotes.
+        {"4b2k/3P4/8/8/K7/8/P6P/8 w - - 0 1", "d7d8q", WHITE, PAWN, {55, 48, 11}},
+    };
+    for (const Case& c : cases) {
+        auto board = boardFromFen(c.fen);
+        Position& p = board->position;
+        EXPECT_FALSE(make(p, c.move)) << c.move;
+        EXPECT_EQ(listOf(p, c.color, c.type), c.listAfter) << c.move;
+        EXPECT_EQ(p.gamePly, 0);
+        EXPECT_TRUE(p.isConsistent()) << c.move;
+    }
+}
+
 TEST(IsAttacked, BlockersAndTheTargetSquare) {
     auto board = boardFromFen("4k3/8/8/8/r2N3K/8/8/8 w - - 0 1");
     const Position& p = board->position;

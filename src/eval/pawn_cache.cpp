@@ -1,0 +1,13 @@
+#include "eval/pawn_cache.h"
+
+PawnCache::PawnCache(int slotBits)
+    : slotCount(1 << slotBits), shift(64 - slotBits), slots(std::make_unique<PawnStructure[]>(slotCount)) {}
+
+void PawnCache::clear() {
+    for (int i = 0; i < slotCount; ++i) slots[i] = PawnStructure{};
+}
+
+// Out of line: the hot path is the hit.
+void PawnCache::fill(PawnStructure& entry, uint64_t whitePawns, uint64_t blackPawns) {
+    entry = pawnStructureOf(whitePawns, blackPawns);
+}

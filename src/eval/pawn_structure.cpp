@@ -1,0 +1,166 @@
+#include "eval/pawn_structure.h"
+
+#include "eval/eval_tables.h"
+#include "position/position.h"
+
+namespace {
+
+// pawnRowWhite entries for a file without white pawns, pawnRowBlack entries
+// for a file without black pawns.
+constexpr int NO_WHITE_PAWN = 0;
+constexpr int NO_BLACK_PAWN = 7;
+
+// The own pawn by how far it has advanced, the enemy pawn by how close it
+// has come; by pawnRow entry (white: 0 none, 6 unmoved; black: 7 none, 1
+// unmoved).
+constexpr int whiteOwnCover[8] = {-25, -20, -20, -20, -20, -10, 0, -20};
+constexpr int whiteEnemyCover[8] = {0, 0, 0, 0, -5, -10, 0, -15};
+constexpr int blackOwnCover[8] = {-20, 0, -10, -20, -20, -20, -20, -25};
+constexpr int blackEnemyCover[8] = {-15, 0, -10, -5, 0, 0, 0, 0};
+
+// Visits the squares of a set, lowest first.
+template <typename Visit>
+void forEachSquare(uint64_t set, Visit visit) {
+    for (; set; set &= set - 1) visit(__builtin_ctzll(set));
+}
+
+void scanPawnFiles(PawnStructure& p) {
+    for (int i = 0; i < 10; ++i) {
+        p.pawnRowWhite[i] = NO_WHITE_PAWN;
+        p.pawnRowBlack[i] = NO_BLACK_PAWN;
+    }
+    forEachSquare(p.whitePawns, [&](int s) {
+        int& row = p.pawnRowWhite[fileOf(s) + 1];
+        if (rowOf(s) > row) row = rowOf(s);
+    });
+    forEachSquare(p.blackPawns, [&](int s) {
+        int& row = p.pawnRowBlack[fileOf(s) + 1];
+        if (rowOf(s) < row) row = rowOf(s);
+    });
+}
+
+constexpr Bitboard fileMask(int f) { return Bitboard{0x0101010101010101} << f; }
+constexpr Bitboard neighbourFiles(int f) { return (f > 0 ? fileMask(f - 1) : 0) | (f < 7 ? fileMask(f + 1) : 0); }
+// Rows 0 to r - 1, and rows r + 1 to 7.
+constexpr Bitboard rowsBefore(int r) { return (Bitboard{1} << (8 * r)) - 1; }
+constexpr Bitboard rowsAfter(int r) { return r >= 7 ? 0 : ~Bitboard{0} << (8 * (r + 1)); }
+
+// Per colour and square of a pawn, the squares each test looks at. A white
+// pawn moves towards row 0, so "ahead" is rowsBefore for white and rowsAfter
+// for black.
+struct PawnMasks {
+    Bitboard file[64];
+    Bitboard neighbours[64];
+    Bitboard behindOnFile[2][64];    // an own pawn here doubles it
+    Bitboard notAhead[2][64];        // on the neighbouring files: an own pawn here keeps it from being backward
+    Bitboard aheadOnThreeFiles[2][64];  // an enemy pawn here stops it from being passed
+};
+
+constexpr PawnMasks makePawnMasks() {
+    PawnMasks m{};
+    for (int s = 0; s < 64; ++s) {
+        const int f = s & 7, r = s >> 3;
+        m.file[s] = fileMask(f);
+        m.neighbours[s] = neighbourFiles(f);
+        m.behindOnFile[WHITE][s] = fileMask(f) & rowsAfter(r);
+        m.behindOnFile[BLACK][s] = fileMask(f) & rowsBefore(r);
+        m.notAhead[WHITE][s] = neighbourFiles(f) & ~rowsBefore(r);
+        m.notAhead[BLACK][s] = neighbourFiles(f) & ~rowsAfter(r);
+        m.aheadOnThreeFiles[WHITE][s] = (fileMask(f) | neighbourFiles(f)) & rowsBefore(r);
+        m.aheadOnThreeFiles[BLACK][s] = (fileMask(f) | neighbourFiles(f)) & rowsAfter(r);
+    }
+    return m;
+}
+
+constexpr PawnMasks MASKS = makePawnMasks();
+
+// Doubled (an own pawn behind it on its file), isolated (no own pawn on a
+// neighbouring file) or backward (every own pawn on the neighbouring files
+// ahead of it, and a black pawn guards the square in front), and passed (no
+// black pawn ahead of it on its file or the neighbouring ones): one white
+// pawn at a time. Both formulas' square tables are added up.
+void whitePawns(PawnStructure& p) {
+    const Bitboard own = p.whitePawns;
+    const Bitboard enemy = p.blackPawns;
+    int sum = 0, middlegame = 0, endgame = 0;
+    forEachSquare(own, [&](int s) {
+        const int r = rowOf(s);
+        const Bitboard neighbours = MASKS.neighbours[s];
+        sum += 100;
+        middlegame += pawnTableWhite[s];
+        endgame += pawnEndgameTableWhite[s];
+        if (own & MASKS.behindOnFile[WHITE][s]) sum += DOUBLED_PAWN_PENALTY;
+        const bool open = !(enemy & MASKS.file[s]);
+        if (!(own & neighbours)) {
+            sum += open ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
+        } else if (r >= 3 && !(own & MASKS.notAhead[WHITE][s]) && (enemy & BB.pawnAttackers[BLACK][s - 8])) {
+            sum += open ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
+        }
+        if (!(enemy & MASKS.aheadOnThreeFiles[WHITE][s])) sum += passedPawnWhite[s];
+    });
+    p.middlegamePawns[WHITE] = sum + middlegame;
+    p.endgamePawns[WHITE] = sum + endgame;
+}
+
+// The mirror image of whitePawns.
+void blackPawns(PawnStructure& p) {
+    const Bitboard own = p.blackPawns;
+    const Bitboard enemy = p.whitePawns;
+    int sum = 0, middlegame = 0, endgame = 0;
+    forEachSquare(own, [&](int s) {
+        const int r = rowOf(s);
+        const Bitboard neighbours = MASKS.neighbours[s];
+        sum += 100;
+        middlegame += pawnTableBlack[s];
+        endgame += pawnEndgameTableBlack[s];
+        if (own & MASKS.behindOnFile[BLACK][s]) sum += DOUBLED_PAWN_PENALTY;
+        const bool open = !(enemy & MASKS.file[s]);
+        if (!(own & neighbours)) {
+            sum += open ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
+        } else if (r <= 4 && !(own & MASKS.notAhead[BLACK][s]) && (enemy & BB.pawnAttackers[WHITE][s + 8])) {
+            sum += open ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
+        }
+        if (!(enemy & MASKS.aheadOnThreeFiles[BLACK][s])) sum += passedPawnBlack[s];
+    });
+    p.middlegamePawns[BLACK] = sum + middlegame;
+    p.endgamePawns[BLACK] = sum + endgame;
+}
+
+// The three files on the king's side of the board; the file nearest the
+// centre counts half, rounded down by the shift.
+void shelters(PawnStructure& p) {
+    const auto white = [&](int i) { return whiteShelterOf(p.pawnRowWhite[i], p.pawnRowBlack[i]); };
+    const auto black = [&](int i) { return blackShelterOf(p.pawnRowBlack[i], p.pawnRowWhite[i]); };
+    p.queenWingShelter[WHITE] = white(1) + white(2) + (white(3) >> 1);
+    p.kingWingShelter[WHITE] = white(8) + white(7) + (white(6) >> 1);
+    p.queenWingShelter[BLACK] = black(1) + black(2) + (black(3) >> 1);
+    p.kingWingShelter[BLACK] = black(8) + black(7) + (black(6) >> 1);
+}
+
+void rookFiles(PawnStructure& p) {
+    for (int f = 0; f < 8; ++f) {
+        const bool noWhite = p.pawnRowWhite[f + 1] == NO_WHITE_PAWN;
+        const bool noBlack = p.pawnRowBlack[f + 1] == NO_BLACK_PAWN;
+        const int open = noWhite && noBlack ? ROOK_OPEN_FILE_BONUS : ROOK_HALF_OPEN_FILE_BONUS;
+        p.rookFileBonus[WHITE][f] = static_cast<int8_t>(noWhite ? open : 0);
+        p.rookFileBonus[BLACK][f] = static_cast<int8_t>(noBlack ? open : 0);
+    }
+}
+
+}  // namespace
+
+PawnStructure pawnStructureOf(uint64_t whitePawns, uint64_t blackPawns) {
+    PawnStructure p;
+    p.whitePawns = whitePawns;
+    p.blackPawns = blackPawns;
+    scanPawnFiles(p);
+    ::whitePawns(p);
+    ::blackPawns(p);
+    shelters(p);
+    rookFiles(p);
+    return p;
+}
+
+int whiteShelterOf(int ownRow, int enemyRow) { return whiteOwnCover[ownRow] + whiteEnemyCover[enemyRow]; }
+
+int blackShelterOf(int ownRow, int enemyRow) { return blackOwnCover[ownRow] + blackEnemyCover[enemyRow]; }

@@ -1,0 +1,108 @@
+#pragma once
+
+// Included at the end of position.h: the common cases of makeMove and
+// takeBack, and the attack test they use, inline in the search's loops. The
+// full rules (castling, en passant, promotions) are in make_move.cpp.
+#include <bit>
+
+#include "position/position.h"
+
+// A move that is no castling, en passant or promotion is taken back here, in
+// the caller; the others by takeBackAny.
+inline void Position::takeBack() {
+    const UndoRecord& u = undoStack[gamePly - 1];
+    if (u.move.bits & (BIT_PROMOTION | BIT_CASTLE | BIT_EN_PASSANT)) {
+        takeBackAny();
+        return;
+    }
+    const int side = opponent;
+    const int enemy = sideToMove;
+    sideToMove = side;
+    opponent = enemy;
+    --searchPly;
+    --gamePly;
+    const int from = u.move.from;
+    const int to = u.move.to;
+    const int captured = u.captured;
+    castleRights = u.savedCastleRights;
+    epSquare = u.savedEpSquare;
+    fiftyCount = u.savedFiftyCount;
+
+    const int type = piece[to];
+    pieceLists.move(side, type, to, from);
+    color[from] = side;
+    piece[from] = type;
+    color[to] = captured == EMPTY ? EMPTY : enemy;
+    piece[to] = captured;
+    if (captured != EMPTY) pieceLists.add(enemy, captured, to);
+}
+
+// The attack test on a board with the given occupancy, counting only the
+// pieces of c on `standing` squares.
+inline bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const {
+    const Bitboard* theirs = pieceLists.sets[c];
+    if (((BB.pawnAttackers[c][t] & theirs[PAWN]) | (BB.knight[t] & theirs[KNIGHT]) | (BB.king[t] & theirs[KING])) &
+        standing)
+        return true;
+    auto hits = [&](Bitboard sliders, int first) {
+        for (int d = first; d < first + 4; ++d) {
+            const Bitboard ray = BB.rays[t][d];
+            if ((ray & sliders) && (sliders & bitOf(nearest(ray & occupied, d)))) return true;
+        }
+        return false;
+    };
+    const Bitboard straight = (theirs[ROOK] | theirs[QUEEN]) & standing;
+    const Bitboard diagonal = (theirs[BISHOP] | theirs[QUEEN]) & standing;
+    return ((BB.rookLines[t] & straight) && hits(straight, ROOK_DIRECTIONS)) ||
+           ((BB.bishopLines[t] & diagonal) && hits(diagonal, BISHOP_DIRECTIONS));
+}
+
+// Would the side to move's king stand attacked once the piece on `from` went
+// to `to` (taking what stands there)?
+inline bool Position::exposesKing(int from, int to, bool kingMoves) const {
+    const PieceLists& lists = pieceLists;
+    const int king = kingMoves ? to : std::countr_zero(lists.sets[sideToMove][KING]);
+    const Bitboard occupied = (lists.all() & ~bitOf(from)) | bitOf(to);
+    return attackedOn(king, opponent, occupied, ~bitOf(to));
+}
+
+// A move that is no castling, en passant or promotion is made here, in the
+// caller; the others by makeMoveAny, which holds the full rules.
+inline bool Position::makeMove(const Move& move) {
+    const int bits = move.bits;
+    if (bits & (BIT_PROMOTION | BIT_CASTLE | BIT_EN_PASSANT)) return makeMoveAny(move);
+    const int from = move.from;
+    const int to = move.to;
+    const int side = sideToMove;
+    const int enemy = opponent;
+    const int captured = piece[to];
+    const int type = piece[from];
+    if (captured == KING) return false;
+    PieceLists& lists = pieceLists;
+    if (exposesKing(from, to, type == KING)) {
+        if (captured != EMPTY) lists.swapWithLast(enemy, captured, to);
+        return false;
+    }
+
+    UndoRecord& u = undoStack[gamePly];
+    u.move = move;
+    u.captured = static_cast<int8_t>(captured);
+    u.savedCastleRights = static_cast<int8_t>(castleRights);
+    u.savedEpSquare = static_cast<int8_t>(epSquare);
+    u.savedFiftyCount = static_cast<int16_t>(fiftyCount);
+    ++searchPly;
+    ++gamePly;
+    castleRights &= castleMask[from] & castleMask[to];
+    epSquare = (bits & BIT_PAWN_DOUBLE) ? (side == WHITE ? to + 8 : to - 8) : -1;
+    fiftyCount = (bits & (BIT_CAPTURE | BIT_PAWN_MOVE)) ? 0 : fiftyCount + 1;
+
+    if (captured != EMPTY) lists.take(enemy, captured, to);
+    lists.move(side, type, from, to);
+    color[to] = side;
+    piece[to] = type;
+    color[from] = EMPTY;
+    piece[from] = EMPTY;
+    sideToMove = enemy;
+    opponent = side;
+    return true;
+}
