@@ -153,24 +153,24 @@ void Position::generateCaptures() {
     const Bitboard enemies = lists.occupied[opponent];
     const Bitboard occupied = lists.all();
 
-    // Pawns are visited only if one of them can capture or promote.
+    // Only pawns that can capture or promote are looked at.
     const bool white = side == WHITE;
     const Bitboard pawnSet = lists.sets[side][PAWN];
     constexpr Bitboard notFileA = ~0x0101010101010101ULL;
     constexpr Bitboard notFileH = ~0x8080808080808080ULL;
-    const Bitboard pawnTargets = white ? ((pawnSet & notFileA) >> 9) | ((pawnSet & notFileH) >> 7)
-                                       : ((pawnSet & notFileA) << 7) | ((pawnSet & notFileH) << 9);
+    const Bitboard capturers = pawnSet & (white ? ((enemies << 9) & notFileA) | ((enemies << 7) & notFileH)
+                                                : ((enemies >> 7) & notFileA) | ((enemies >> 9) & notFileH));
     const Bitboard promoting = pawnSet & (white ? 0xFF00ULL : 0xFF000000000000ULL);
-    if ((pawnTargets & enemies) || promoting) {
+    if (const Bitboard active = capturers | promoting) {
         const int leftCapture = white ? -9 : 7;
         const int rightCapture = white ? -7 : 9;
         const int step = white ? -8 : 8;
         const int* pawns = lists.squares[side][PAWN];
         for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
             const int s = pawns[i];
+            if (!(active & bitOf(s))) continue;
             const int t = s + step;
             const Bitboard targets = BB.pawnAttacks[side][s] & enemies;
-            if (!targets && !onLastRank(t)) continue;
             for (int offset : {leftCapture, rightCapture}) {
                 if (offset == leftCapture ? fileOf(s) == 0 : fileOf(s) == 7) continue;
                 if (!(targets & bitOf(s + offset))) continue;
