@@ -63,6 +63,19 @@ void addCandidate(BookCandidates& candidates, int moveIndex) {
     ++candidates.total;
 }
 
+// A root move that makeMove refuses is no candidate. In games from the
+// initial position every book move is legal; after "white" or "black" the
+// history is empty and the book proposes first moves for any board.
+void dropIllegalCandidates(BookCandidates& candidates, const Position& position) {
+    int kept = 0;
+    for (int i = 0; i < candidates.size; ++i) {
+        const BookCandidate& c = candidates.entries[i];
+        if (position.isLegal(position.moveStack[c.moveIndex])) candidates.entries[kept++] = c;
+        else candidates.total -= c.count;
+    }
+    candidates.size = kept;
+}
+
 }  // namespace
 
 BookCandidates collectBookCandidates(const Position& position) {
@@ -76,6 +89,7 @@ BookCandidates collectBookCandidates(const Position& position) {
         if (moveIndex < 0) continue;
         addCandidate(candidates, moveIndex);
     }
+    dropIllegalCandidates(candidates, position);
     return candidates;
 }
 

@@ -33,13 +33,12 @@ constexpr int HISTORY_CAPACITY = 2048;
 
 // The one game-state object: board, piece lists, rights, counters, the move
 // stack shared by all plies of a search line, and the game history. Every
-// change is made in place and undone in place; it is never copied.
+// change is made in place and undone in place; only a legality test copies it.
 //
 // Squares: 0 = a8, 7 = h8, 56 = a1, 63 = h1; file = s % 8, row = s / 8.
 class Position {
 public:
     explicit Position(Searcher& searcher);
-    Position(const Position&) = delete;
     Position& operator=(const Position&) = delete;
 
     // Class-wide constant tables.
@@ -101,6 +100,9 @@ public:
     // Make and take back (make_move.cpp).
     bool makeMove(const Move& move);
     void takeBack();
+    // Whether makeMove would accept the move; this position is not touched
+    // (legality.cpp).
+    bool isLegal(const Move& move) const;
     bool isAttacked(int square, int byColor) const;
     bool inCheck(int color) const;
 
@@ -123,6 +125,9 @@ public:
 
 private:
     Searcher& searcher;
+
+    // For isLegal alone: the copy shares the searcher and its history table.
+    Position(const Position&) = default;
 
     size_t readBoardField(std::string_view fen);
     void readCastlingAndEnPassant(std::string_view fen, size_t start);
