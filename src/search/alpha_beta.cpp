@@ -39,7 +39,7 @@ int Searcher::search(int depth, int alpha, int beta) {
         if (value > alpha) {
             // Credited before the beta test, so the refutation counts too.
             const Move& m = p.moveStack[i];
-            history[m.from][m.to] += depth;
+            creditHistory(m, depth);
             if (value >= beta) return beta;
             alpha = value;
             updatePV(m);
