@@ -122,6 +122,11 @@ public:
 
     // Board, lists and counters agree with each other (for tests and debugging).
     bool isConsistent() const;
+    // isConsistent, and every rule a game keeps (consistency.cpp): a playable
+    // board, rights and en-passant square that the board allows, the ply
+    // counters in order, and the side not to move out of check whenever a move
+    // led here (a set-up or "white"/"black" may leave it in check).
+    bool isGameStateConsistent() const;
 
 private:
     Searcher& searcher;
