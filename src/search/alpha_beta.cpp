@@ -1,4 +1,5 @@
 #include "search/clock.h"
+#include "search/node_budget.h"
 #include "search/searcher.h"
 #include "search/search_limits.h"
 
@@ -14,6 +15,10 @@ int Searcher::search(int depth, int alpha, int beta) {
     }
     // Not a score: the callers take it like any other value while they unwind.
     if (stopSearch) return STOPPED_SCORE;
+    if (NodeBudget::spend()) {
+        stopSearch = true;
+        return STOPPED_SCORE;
+    }
 
     Position& p = *position;
     const bool kingInCheck = p.inCheck(p.sideToMove);
