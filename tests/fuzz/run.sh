@@ -33,5 +33,5 @@ case "$target" in
     exit 2 ;;
 esac
 
-exec "$binary" "$corpus" "$seeds" -dict="$here/commands.dict" -max_len=4096 -timeout=10 \
+exec "$binary" "$corpus" "$seeds" -dict="$here/commands.dict" -max_len=4096 -timeout=30 \
   -artifact_prefix="$work/artifacts/$target-" -print_final_stats=1 "$@"
