@@ -22,6 +22,7 @@ struct BookCandidates {
 };
 
 // Collects the next move of every book line that begins with the game played
-// so far, printing the book error line for each such line that is malformed.
-// Does not look at the book switch or the game length.
-BookCandidates collectBookCandidates(const Position& position);
+// so far and is a legal move of the position, printing the book error line for
+// each such line that is malformed. Does not look at the book switch or the
+// game length.
+BookCandidates collectBookCandidates(Position& position);

@@ -63,9 +63,22 @@ void addCandidate(BookCandidates& candidates, int moveIndex) {
     ++candidates.total;
 }
 
+// A root move that makeMove refuses is no candidate. In games from the
+// initial position every book move is legal; after "white" or "black" the
+// history is empty and the book proposes first moves for any board.
+void dropIllegalCandidates(BookCandidates& candidates, Position& position) {
+    int kept = 0;
+    for (int i = 0; i < candidates.size; ++i) {
+        const BookCandidate& c = candidates.entries[i];
+        if (position.isLegal(position.moveStack[c.moveIndex])) candidates.entries[kept++] = c;
+        else candidates.total -= c.count;
+    }
+    candidates.size = kept;
+}
+
 }  // namespace
 
-BookCandidates collectBookCandidates(const Position& position) {
+BookCandidates collectBookCandidates(Position& position) {
     const std::string game = gameText(position);
     BookCandidates candidates;
     for (std::string_view line : OpeningBook::bookLines) {
@@ -76,12 +89,13 @@ BookCandidates collectBookCandidates(const Position& position) {
         if (moveIndex < 0) continue;
         addCandidate(candidates, moveIndex);
     }
+    dropIllegalCandidates(candidates, position);
     return candidates;
 }
 
 // Each candidate is drawn with the chance count / total: r covers the
 // candidates' counts in the order they were first collected.
-Move OpeningBook::probe(const Position& position) {
+Move OpeningBook::probe(Position& position) {
     if (!Main::bookEnabled) return Move{};
     if (position.gamePly > BOOK_MAX_PLY) return Move{};
     const BookCandidates candidates = collectBookCandidates(position);

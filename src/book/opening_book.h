@@ -19,5 +19,5 @@ public:
 
     // A weighted random book move among the root moves of `position`, or a
     // move with isNone() when the book is off or has nothing to offer.
-    static Move probe(const Position& position);
+    static Move probe(Position& position);
 };

@@ -98,15 +98,19 @@ bool Position::makeMoveAny(const Move& move) {
     return true;
 }
 
-// Whether makeMove would accept the move, found without making it (castling
-// and en passant are made and taken back). Unlike a refused makeMove it leaves
-// the list order alone, so it serves counting, not the search.
+// Found without making the move, but for castling and en passant, which are
+// made and taken back. That reorders the lists (an en-passant capture moves
+// the captured pawn's list entry), so they are restored from a copy: unlike a
+// refused makeMove, this test leaves the list order alone, and so serves
+// counting and the book, not the search.
 bool Position::isLegal(const Move& move) {
     if (piece[move.to] == KING) return false;
     if (move.bits & (BIT_CASTLE | BIT_EN_PASSANT)) {
-        if (!makeMove(move)) return false;
-        takeBack();
-        return true;
+        const PieceLists before = pieceLists;
+        const bool legal = makeMove(move);
+        if (legal) takeBack();
+        pieceLists = before;
+        return legal;
     }
     return !exposesKing(move.from, move.to, piece[move.from] == KING);
 }

@@ -103,6 +103,8 @@ public:
     // and taking it back would: search and generation order depend on it.
     bool makeMove(const Move& move);
     void takeBack();
+    // Whether makeMove would accept the move. The position is left exactly as
+    // it was, list order included.
     bool isLegal(const Move& move);
     bool isAttacked(int square, int byColor) const;
     bool inCheck(int color) const;
@@ -123,6 +125,11 @@ public:
 
     // Board, lists and counters agree with each other (for tests and debugging).
     bool isConsistent() const;
+    // isConsistent, and every rule a game keeps (consistency.cpp): a playable
+    // board, rights and en-passant square that the board allows, the ply
+    // counters in order, and the side not to move out of check whenever a move
+    // led here (a set-up or "white"/"black" may leave it in check).
+    bool isGameStateConsistent() const;
 
 private:
     Searcher& searcher;

@@ -66,10 +66,12 @@ size_t Position::readBoardField(std::string_view fen) {
             if (c <= '<') {
                 f += c - '0';
             } else {
-                // Squares off the board (a counter driven below the a-file) take no piece.
-                if (pieceOfLetter(c, pieceColor, type) && f >= 0 && f <= 7) {
-                    color[r * 8 + f] = pieceColor;
-                    piece[r * 8 + f] = type;
+                // The counter may leave the a-h range; only a square off the
+                // board (below a8 or past h1) takes no piece.
+                const long long square = r * 8 + f;
+                if (pieceOfLetter(c, pieceColor, type) && square >= 0 && square <= 63) {
+                    color[square] = pieceColor;
+                    piece[square] = type;
                 }
                 f += 1;
             }
@@ -136,7 +138,8 @@ void Position::readCastlingAndEnPassant(std::string_view fen, size_t start) {
         ++i;
     }
     size_t ep = i + 2;
-    if (ep + 1 < n && fen[ep] != '-') epSquare = (fen[ep] - 'a') + 8 * (8 - (fen[ep + 1] - '0'));
+    auto byte = [&fen](size_t k) -> int { return static_cast<unsigned char>(fen[k]); };
+    if (ep + 1 < n && fen[ep] != '-') epSquare = (byte(ep) - 'a') + 8 * (8 - (byte(ep + 1) - '0'));
 }
 
 // One king per colour, no pawn on the first or last rank, and no more pieces

@@ -37,7 +37,7 @@ std::optional<int> decimal(std::string_view text) {
     if (negative) text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     int64_t value = 0;
-    for (char c : text) {
+    for (unsigned char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         if (value <= INT_MAX_32) value = value * 10 + (c - '0');
     }

@@ -80,21 +80,22 @@ void searchTimed(Loop& loop) {
     loop.searcher.searchTimed(loop.post, c.movesMade, c.increment, c.movesPerControl, c.timeLeft, loop.position);
 }
 
-// Step A. When the search yields no move (the side to move has none) or the
-// history has no room for one, the engine plays neither side from now on and
-// prints nothing beyond the search's own thinking lines.
+// Step A. When the search yields no move (the side to move has none), the
+// history has no room for one, or makeMove refuses it, the engine plays
+// neither side from now on and prints nothing beyond the search's own
+// thinking lines. The move line follows the move: it is never printed for a
+// move the engine could not make.
 void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
         if (loop.clock.maxDepth > 0) loop.searcher.searchFixedDepth(loop.post, loop.clock.maxDepth, position);
         else searchTimed(loop);
         const Move move = loop.searcher.bestMove();
-        if (move.isNone() || !historyHasRoomForMove(position)) {
+        if (move.isNone() || !historyHasRoomForMove(position) || !position.makeMove(move)) {
             loop.engineColor = NO_COLOR;
             return;
         }
         print("move %s\n", move.toText());
-        position.makeMove(move);  // the search returns legal moves only
         countEngineMove(loop.clock);
         afterGameMove(position);
     }

@@ -42,10 +42,12 @@ std::string Move::toText() const {
 }
 
 // The characters are not range-checked: "i8a6" names the squares of a7a6.
+// Each is a byte 0-255, so a byte above 127 never lands on a board square.
 int Main::lookupMoveLine(const Position& position, std::string_view line) {
     if (line.size() < 4) return -1;
-    const int from = (line[0] - 'a') + 8 * ('8' - line[1]);
-    const int to = (line[2] - 'a') + 8 * ('8' - line[3]);
+    auto byte = [&line](size_t i) -> int { return static_cast<unsigned char>(line[i]); };
+    const int from = (byte(0) - 'a') + 8 * ('8' - byte(1));
+    const int to = (byte(2) - 'a') + 8 * ('8' - byte(3));
     const char letter = line.size() > 4 ? line[4] : 'q';
     return findRootMove(position, from, to, letter, 'n', 'b', 'r');
 }

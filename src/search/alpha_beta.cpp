@@ -1,4 +1,5 @@
 #include "search/clock.h"
+#include "search/node_budget.h"
 #include "search/searcher.h"
 #include "search/search_limits.h"
 
@@ -15,6 +16,10 @@ int Searcher::search(int depth, int alpha, int beta) {
     }
     // Not a score: the callers take it like any other value while they unwind.
     if (stopSearch) return STOPPED_SCORE;
+    if (NodeBudget::spend()) {
+        stopSearch = true;
+        return STOPPED_SCORE;
+    }
 
     Position& p = *position;
     const bool kingInCheck = p.inCheck(p.sideToMove);
@@ -40,7 +45,7 @@ int Searcher::search(int depth, int alpha, int beta) {
         if (value > alpha) {
             // Credited before the beta test, so the refutation counts too.
             const Move& m = p.moveStack[i];
-            history[m.from][m.to] += depth;
+            creditHistory(m, depth);
             if (value >= beta) return beta;
             alpha = value;
             updatePV(m);

@@ -1,9 +1,14 @@
+#include "search/node_budget.h"
 #include "search/searcher.h"
 #include "search/search_limits.h"
 
 // Captures and queen promotions only, with a stand-pat bound. No check test
 // (so no mate or stalemate scores), no clock, no history, no draw tests.
 int Searcher::quiesce(int alpha, int beta) {
+    if (NodeBudget::spend()) {
+        stopSearch = true;
+        return STOPPED_SCORE;
+    }
     ++nodes;
     Position& p = *position;
     const int ply = p.searchPly;

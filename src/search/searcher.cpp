@@ -45,6 +45,12 @@ void Searcher::markPVMove() {
     }
 }
 
+// An addition that would pass the limit leaves the entry at the limit.
+void Searcher::creditHistory(const Move& move, int depth) {
+    int& entry = history[move.from][move.to];
+    entry = depth >= HISTORY_LIMIT - entry ? HISTORY_LIMIT : entry + depth;
+}
+
 // Relies on every node setting pvLength[ply] = ply on entry, so a child that
 // found no line of its own adds nothing after the move.
 void Searcher::updatePV(const Move& move) {

@@ -6,6 +6,10 @@
 #include "position/move.h"
 #include "position/position.h"
 
+// History entries never exceed this, so that a move score (an entry plus the
+// principal-variation bonus of markPVMove) always fits in an int.
+constexpr int HISTORY_LIMIT = 1 << 30;
+
 // The state of the search: principal-variation table, history table, node
 // count, clock values, per-depth timing statistics and the search flags.
 // One Searcher exists for the run; the Position shares its history table.
@@ -42,6 +46,8 @@ public:
     // Move picking and bookkeeping shared by both searches (searcher.cpp).
     void pickMove(int start);
     void markPVMove();
+    // Adds `depth` to the move's history entry, which stops at HISTORY_LIMIT.
+    void creditHistory(const Move& move, int depth);
     void updatePV(const Move& move);
     int repetitions() const;
 

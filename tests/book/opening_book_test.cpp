@@ -40,7 +40,7 @@ protected:
     }
 };
 
-Counts candidateCounts(const Position& position, int* total = nullptr) {
+Counts candidateCounts(Position& position, int* total = nullptr) {
     const BookCandidates candidates = collectBookCandidates(position);
     Counts counts;
     for (int i = 0; i < candidates.size; ++i) {
@@ -51,7 +51,7 @@ Counts candidateCounts(const Position& position, int* total = nullptr) {
     return counts;
 }
 
-std::string probeText(const Position& position) {
+std::string probeText(Position& position) {
     const Move move = OpeningBook::probe(position);
     return move.isNone() ? "none" : move.toText();
 }
@@ -138,6 +138,24 @@ TEST_F(OpeningBookTest, BookMoveThatIsNoRootMoveIsSkipped) {
     const Counts expected{{"c2c4", 53}, {"d2d4", 186}, {"e2e4", 61}, {"g2g3", 1}, {"a2a3", 1}};
     EXPECT_EQ(counts, expected);
     EXPECT_EQ(total, 302);
+}
+
+// The bishop on a5 pins the d-pawn: d2d4 is a root move but not legal, and
+// its lines drop out of the total. With the king in check every first move is
+// illegal and the book has nothing to offer.
+TEST_F(OpeningBookTest, IllegalBookMoveIsSkipped) {
+    auto pinned = boardFromFen("rnbqk1nr/pppppppp/8/b7/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    int total = 0;
+    const Counts expected{{"g1f3", 84}, {"c2c4", 53}, {"e2e4", 61}, {"g2g3", 1}, {"a2a3", 1}};
+    EXPECT_EQ(candidateCounts(pinned->position, &total), expected);
+    EXPECT_EQ(total, 200);
+
+    auto mated = boardFromFen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
+    Main::bookEnabled = true;
+    EXPECT_EQ(candidateCounts(mated->position, &total), Counts{});
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(probeText(mated->position), "none");
+    EXPECT_EQ(draws, 0);
 }
 
 TEST_F(OpeningBookTest, SwitchedOffBookProposesNothingAndDrawsNothing) {

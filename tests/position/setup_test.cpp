@@ -92,6 +92,30 @@ TEST(Setup, OverlongRankIsReportedAndTheRestReadInStep) {
     EXPECT_TRUE(p.isConsistent());
 }
 
+// ')' counts -7: the counter leaves the a-h range, but the square r * 8 + f
+// is still on the board and takes the piece; only squares before a8 do not.
+TEST(Setup, PieceGoesWhereverTheCounterPointsOnTheBoard) {
+    struct Case {
+        const char* fen;
+        int square;  // of the knight, or -1 when it is dropped
+    } cases[] = {
+        {"4k3/8/8/8/8/8/)N6/4K3 w - - 0 1", 41},   // b3, from the second rank's text
+        {"4k3/8/8/8/8/8/8/)N2K3 w - - 0 1", 49},    // b2, from the first rank's text
+        {")N6/8/8/8/8/8/8/4k2K w - - 0 1", -1},     // before a8
+        {"1)N6/8/8/8/8/8/8/4k2K w - - 0 1", -1},
+        {"))N5/8/8/8/8/8/8/4k2K w - - 0 1", -1},
+    };
+    for (const Case& c : cases) {
+        auto board = boardFromFen(c.fen);
+        const Position& p = board->position;
+        ASSERT_TRUE(p.isConsistent()) << c.fen;
+        EXPECT_EQ(p.pieceLists.count(WHITE, KNIGHT), c.square < 0 ? 0 : 1) << c.fen;
+        if (c.square >= 0) {
+            EXPECT_EQ(p.piece[c.square], KNIGHT) << c.fen;
+        }
+    }
+}
+
 TEST(Setup, UnplayableOrTruncatedTextsLeaveTheStartPosition) {
     struct Case {
         const char* fen;

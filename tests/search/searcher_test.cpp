@@ -98,6 +98,31 @@ TEST(Searcher, MarkPVMoveWithoutCandidateOrMatchClearsFollowPV) {
     EXPECT_EQ(board->position.moveStack[1].score, 3);
 }
 
+// Any addition that would pass 2^30 stops there; so do additions to a full
+// entry, even of the largest depth (no signed overflow on the way).
+TEST(Searcher, HistoryCreditStopsAtTheLimit) {
+    struct Case {
+        int before;
+        int depth;
+        int after;
+    } cases[] = {
+        {0, 5, 5},
+        {HISTORY_LIMIT - 10, 9, HISTORY_LIMIT - 1},
+        {HISTORY_LIMIT - 10, 10, HISTORY_LIMIT},
+        {HISTORY_LIMIT - 10, 11, HISTORY_LIMIT},
+        {HISTORY_LIMIT, 1, HISTORY_LIMIT},
+        {HISTORY_LIMIT, 2147483647, HISTORY_LIMIT},
+        {7, 2147483647, HISTORY_LIMIT},
+    };
+    auto board = startBoard();
+    const Move move{52, 36, 0, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE, 0};
+    for (const Case& c : cases) {
+        board->searcher.history[52][36] = c.before;
+        board->searcher.creditHistory(move, c.depth);
+        EXPECT_EQ(board->searcher.history[52][36], c.after) << c.before << " + " << c.depth;
+    }
+}
+
 TEST(Searcher, UpdatePVPrefixesChildLine) {
     auto board = startBoard();
     Searcher& s = board->searcher;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs one fuzz target from a build configured with -DTOLVARIN_FUZZ=ON.
+#   tests/fuzz/run.sh BUILD_DIR TARGET WORK_DIR [libFuzzer options...]
+# TARGET is command_loop or fen_moves. WORK_DIR receives the seed corpus
+# (made here from the transcripts), the corpus the run grows, and any crash,
+# timeout or leak input; it is kept between runs. The options go to libFuzzer,
+# e.g. -seed=1 -max_total_time=60, or -fork=4 for several cores.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$1" target="$2" work="$3"
+shift 3
+binary="$build/tests/fuzz/tolvarin-fuzz-$target"
+seeds="$work/seeds-$target" corpus="$work/corpus-$target"
+mkdir -p "$seeds" "$corpus" "$work/artifacts"
+rm -f "$seeds"/*
+
+transcripts="$here/../transcripts"
+case "$target" in
+  command_loop)
+    cp "$transcripts"/*.in "$seeds"/ ;;
+  fen_moves)
+    # Every set-up line of the transcripts and every perft position, each
+    # followed by a few moves, a search and take-backs.
+    n=0
+    { sed -n 's/^setboard //p' "$transcripts"/*.in
+      sed -n 's/^perft_case([a-z_]* "\([^"]*\)".*/\1/p' "$here/../CMakeLists.txt"
+    } | sort -u | while IFS= read -r fen; do
+      n=$((n + 1))
+      printf '%s\n\000\004\002\003\001\006\003\003' "$fen" > "$seeds/fen-$n"
+    done ;;
+  *)
+    echo "unknown target: $target" >&2
+    exit 2 ;;
+esac
+
+exec "$binary" "$corpus" "$seeds" -dict="$here/commands.dict" -max_len=4096 -timeout=30 \
+  -artifact_prefix="$work/artifacts/$target-" -print_final_stats=1 "$@"
