@@ -98,19 +98,28 @@ bool Position::makeMoveAny(const Move& move) {
     return true;
 }
 
-// Found without making the move, but for castling and en passant, which are
-// made and taken back. That reorders the lists (an en-passant capture moves
-// the captured pawn's list entry), so they are restored from a copy: unlike a
-// refused makeMove, this test leaves the list order alone, and so serves
-// counting and the book, not the search.
+// Castling and en passant are made and taken back. A castling keeps every
+// list entry in its place; an en-passant capture moves the captured pawn's
+// entry, so for it the lists are restored from a copy, kept out of line to
+// spare isLegal's common path.
+[[gnu::noinline]] static bool legalEnPassant(Position& p, const Move& move) {
+    const PieceLists before = p.pieceLists;
+    const bool legal = p.makeMove(move);
+    if (legal) p.takeBack();
+    p.pieceLists = before;
+    return legal;
+}
+
+// Found without making the move, but for castling and en passant. Unlike a
+// refused makeMove it leaves the list order alone, so it serves counting and
+// the book, not the search.
 bool Position::isLegal(const Move& move) {
     if (piece[move.to] == KING) return false;
-    if (move.bits & (BIT_CASTLE | BIT_EN_PASSANT)) {
-        const PieceLists before = pieceLists;
-        const bool legal = makeMove(move);
-        if (legal) takeBack();
-        pieceLists = before;
-        return legal;
+    if (move.bits & BIT_EN_PASSANT) return legalEnPassant(*this, move);
+    if (move.bits & BIT_CASTLE) {
+        if (!makeMove(move)) return false;
+        takeBack();
+        return true;
     }
     return !exposesKing(move.from, move.to, piece[move.from] == KING);
 }
