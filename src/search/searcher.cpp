@@ -21,9 +21,9 @@ void Searcher::pickMove(int start) {
     int bestScore = -1;
     for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
     if (bestScore == -1) return;
-    int chosen = start;
-    while (stack[chosen].score != bestScore) ++chosen;
-    std::swap(stack[start], stack[chosen]);
+    Move* chosen = stack + start;
+    while (chosen->score != bestScore) ++chosen;
+    std::swap(stack[start], *chosen);
 }
 
 // The candidate is taken from the root row at this ply, whatever pvLength[0]
