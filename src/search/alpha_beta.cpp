@@ -31,15 +31,18 @@ int Searcher::search(int depth, int alpha, int beta) {
     if (followPV) markPVMove();
 
     bool legalFound = false;
-    for (int i = p.firstMove[ply]; i < p.firstMove[ply + 1]; ++i) {
+    // The children generate above this ply's list, so its bounds stay put.
+    const int end = p.firstMove[ply + 1];
+    Move* const moves = p.moveStack.data();
+    for (int i = p.firstMove[ply]; i < end; ++i) {
         pickMove(i);
-        if (!p.makeMove(p.moveStack[i])) continue;
+        if (!p.makeMove(moves[i])) continue;
         const int value = -search(depth - 1, -beta, -alpha);
         p.takeBack();
         legalFound = true;
         if (value > alpha) {
             // Credited before the beta test, so the refutation counts too.
-            const Move& m = p.moveStack[i];
+            const Move& m = moves[i];
             history[m.from][m.to] += depth;
             if (value >= beta) return beta;
             alpha = value;

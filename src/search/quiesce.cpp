@@ -18,15 +18,18 @@ int Searcher::quiesce(int alpha, int beta) {
     p.generateCaptures();
     if (followPV) markPVMove();
 
-    for (int i = p.firstMove[ply]; i < p.firstMove[ply + 1]; ++i) {
+    // The children generate above this ply's list, so its bounds stay put.
+    const int end = p.firstMove[ply + 1];
+    Move* const moves = p.moveStack.data();
+    for (int i = p.firstMove[ply]; i < end; ++i) {
         pickMove(i);
-        if (!p.makeMove(p.moveStack[i])) continue;
+        if (!p.makeMove(moves[i])) continue;
         const int value = -quiesce(-beta, -alpha);
         p.takeBack();
         if (value > alpha) {
             if (value >= beta) return beta;
             alpha = value;
-            updatePV(p.moveStack[i]);
+            updatePV(moves[i]);
         }
     }
     return alpha;
