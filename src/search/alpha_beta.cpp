@@ -35,7 +35,7 @@ int Searcher::search(int depth, int alpha, int beta) {
     const int end = p.firstMove[ply + 1];
     Move* const moves = p.moveStack.data();
     for (int i = p.firstMove[ply]; i < end; ++i) {
-        pickMove(i);
+        pickMove(i, end);
         if (!p.makeMove(moves[i])) continue;
         const int value = -search(depth - 1, -beta, -alpha);
         p.takeBack();

@@ -22,7 +22,7 @@ int Searcher::quiesce(int alpha, int beta) {
     const int end = p.firstMove[ply + 1];
     Move* const moves = p.moveStack.data();
     for (int i = p.firstMove[ply]; i < end; ++i) {
-        pickMove(i);
+        pickMove(i, end);
         if (!p.makeMove(moves[i])) continue;
         const int value = -quiesce(-beta, -alpha);
         p.takeBack();

@@ -11,13 +11,13 @@ void Searcher::clearTimings() {
     for (bool& timed : depthTimed) timed = false;
 }
 
-// One step of a selection sort: the first of the best-scored remaining moves
-// goes to `start`. A candidate must beat -1 strictly, so with no score above -1
-// the move at `start` stays. Two passes: the best score (a plain maximum, which
-// the compiler vectorises), then the first move that has it.
-void Searcher::pickMove(int start) {
+// One step of a selection sort over the list ending before `end`: the first
+// of the best-scored remaining moves goes to `start`. A candidate must beat
+// -1 strictly, so with no score above -1 the move at `start` stays. Two
+// passes: the best score (a plain maximum, which the compiler vectorises),
+// then the first move that has it.
+void Searcher::pickMove(int start, int end) {
     Move* stack = position->moveStack.data();
-    const int end = position->firstMove[position->searchPly + 1];
     int bestScore = -1;
     for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
     if (bestScore == -1) return;

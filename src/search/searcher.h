@@ -40,7 +40,7 @@ public:
     Move bestMove() const { return pv[0][0]; }
 
     // Move picking and bookkeeping shared by both searches (searcher.cpp).
-    void pickMove(int start);
+    void pickMove(int start, int end);
     void markPVMove();
     void updatePV(const Move& move);
     int repetitions() const;

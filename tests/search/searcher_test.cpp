@@ -51,7 +51,7 @@ TEST(Searcher, PickMoveBringsFirstBestToStart) {
         std::vector<Move> moves;
         for (size_t i = 0; i < c.scores.size(); ++i) moves.push_back(scored(static_cast<int>(i), c.scores[i]));
         setRootMoves(*board, moves);
-        board->searcher.pickMove(c.start);
+        board->searcher.pickMove(c.start, static_cast<int>(c.scores.size()));
         EXPECT_EQ(fromsOfRootMoves(*board), c.fromsAfter) << c.name;
     }
 }
