@@ -20,7 +20,13 @@ int Searcher::search(int depth, int alpha, int beta) {
     const bool kingInCheck = p.inCheck(p.sideToMove);
     if (kingInCheck) ++depth;
     if (depth == 0) return quiesce(alpha, beta);
+    return searchMoves(depth, alpha, beta, kingInCheck);
+}
 
+// The node proper, apart from the entry steps above so that the many calls
+// that hand over to quiesce do not pay for this part's registers and frame.
+int Searcher::searchMoves(int depth, int alpha, int beta, bool kingInCheck) {
+    Position& p = *position;
     ++nodes;
     const int ply = p.searchPly;
     pvLength[ply] = ply;

@@ -47,6 +47,7 @@ public:
 
     // Alpha-beta (alpha_beta.cpp) and quiescence (quiesce.cpp).
     int search(int depth, int alpha, int beta);
+    int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
     int quiesce(int alpha, int beta);
 
     // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
