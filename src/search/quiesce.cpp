@@ -13,8 +13,14 @@ int Searcher::quiesce(int alpha, int beta) {
 
     const int standPat = p.evaluate();
     if (standPat >= beta) return beta;
-    if (standPat > alpha) alpha = standPat;
+    return quiesceMoves(standPat > alpha ? standPat : alpha, beta);
+}
 
+// The captures of a node that did not stand pat, apart from the steps above
+// so that the many nodes that do stand pat do not pay for this part's frame.
+int Searcher::quiesceMoves(int alpha, int beta) {
+    Position& p = *position;
+    const int ply = p.searchPly;
     p.generateCaptures();
     if (followPV) markPVMove();
 

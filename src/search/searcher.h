@@ -49,6 +49,7 @@ public:
     int search(int depth, int alpha, int beta);
     int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
     int quiesce(int alpha, int beta);
+    int quiesceMoves(int alpha, int beta);
 
     // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
     // the result is bestMove().
