@@ -40,8 +40,9 @@ int Searcher::searchMoves(int depth, int alpha, int beta, bool kingInCheck) {
     // The children generate above this ply's list, so its bounds stay put.
     const int end = p.firstMove[ply + 1];
     Move* const moves = p.moveStack.data();
+    PickRun run;
     for (int i = p.firstMove[ply]; i < end; ++i) {
-        pickMove(i, end);
+        pickNext(i, end, run);
         if (!p.makeMove(moves[i])) continue;
         const int value = -search(depth - 1, -beta, -alpha);
         p.takeBack();

@@ -26,6 +26,32 @@ void Searcher::pickMove(int start, int end) {
     std::swap(stack[start], *chosen);
 }
 
+// The moves between the last pick's start and where its move was found
+// scored below that move, and so does the one swapped into its place: the
+// first move of equal score after that place, if any, is the next pick.
+// Otherwise every remaining score is lower and a full pick follows.
+void Searcher::pickNext(int start, int end, PickRun& run) {
+    Move* stack = position->moveStack.data();
+    if (run.best != -1) {
+        Move* const stop = stack + end;
+        Move* found = stack + run.next;
+        while (found != stop && found->score != run.best) ++found;
+        if (found != stop) {
+            std::swap(stack[start], *found);
+            run.next = static_cast<int>(found - stack) + 1;
+            return;
+        }
+    }
+    int bestScore = -1;
+    for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
+    run.best = bestScore;
+    if (bestScore == -1) return;
+    Move* chosen = stack + start;
+    while (chosen->score != bestScore) ++chosen;
+    std::swap(stack[start], *chosen);
+    run.next = static_cast<int>(chosen - stack) + 1;
+}
+
 // The candidate is taken from the root row at this ply, whatever pvLength[0]
 // says; only from and to are compared, so of several promotions the first one
 // listed gets the bonus.

@@ -41,6 +41,14 @@ public:
 
     // Move picking and bookkeeping shared by both searches (searcher.cpp).
     void pickMove(int start, int end);
+    // pickMove for a loop that picks start, start + 1, ... in turn: `run`
+    // remembers the last pick's score and where it was found, so the next
+    // move with the same score is found without a new maximum pass.
+    struct PickRun {
+        int best = -1;
+        int next = 0;
+    };
+    void pickNext(int start, int end, PickRun& run);
     void markPVMove();
     void updatePV(const Move& move);
     int repetitions() const;

@@ -56,6 +56,31 @@ TEST(Searcher, PickMoveBringsFirstBestToStart) {
     }
 }
 
+// A loop of pickNext must pick exactly what a loop of pickMove picks: equal
+// scores, ones the swaps move behind their peers, and scores of -1 or less.
+TEST(Searcher, PickNextPicksAsRepeatedPickMove) {
+    const std::vector<std::vector<int>> cases = {
+        {3, 7, 7, 1, 7, 3, 0, 3},  // ties at the top and lower down
+        {5, 5, 9, 5, 5},           // a displaced tie lands behind its peers
+        {0, 0, 0, 0},              // all equal
+        {-1, 4, -3, 4, -1, 2},     // scores that never beat -1
+        {2, -2, 2, -5, 1, 2},
+    };
+    for (const std::vector<int>& scores : cases) {
+        const int n = static_cast<int>(scores.size());
+        std::vector<Move> moves;
+        for (int i = 0; i < n; ++i) moves.push_back(scored(i, scores[i]));
+        auto expected = startBoard();
+        setRootMoves(*expected, moves);
+        for (int i = 0; i < n; ++i) expected->searcher.pickMove(i, n);
+        auto board = startBoard();
+        setRootMoves(*board, moves);
+        Searcher::PickRun run;
+        for (int i = 0; i < n; ++i) board->searcher.pickNext(i, n, run);
+        EXPECT_EQ(fromsOfRootMoves(*board), fromsOfRootMoves(*expected)) << ::testing::PrintToString(scores);
+    }
+}
+
 TEST(Searcher, MarkPVMoveRewardsFirstFromToMatchOnly) {
     auto board = startBoard();
     Searcher& s = board->searcher;
