@@ -15,11 +15,6 @@ namespace {
 
 constexpr int MIDDLEGAME_THRESHOLD = 1200;
 
-int nonPawnMaterial(const PieceLists& lists, int c) {
-    const int* n = lists.counts[c];
-    return 300 * (n[KNIGHT] + n[BISHOP]) + 500 * n[ROOK] + 900 * n[QUEEN];
-}
-
 int castling(bool castled, int rights, int bothRights) {
     if (castled) return CASTLED_BONUS;
     return (rights & bothRights) == bothRights ? UNCASTLED_PENALTY : 0;
@@ -153,8 +148,8 @@ void addEndgameTerms(const PieceLists& lists, const PawnStructure& pawns, int& w
 // cache; the pawn rows are left in pawnRowWhite and pawnRowBlack.
 int Position::evaluate() {
     const PieceLists& lists = pieceLists;
-    const int materialWhite = nonPawnMaterial(lists, WHITE);
-    const int materialBlack = nonPawnMaterial(lists, BLACK);
+    const int materialWhite = lists.nonPawnMaterial[WHITE];
+    const int materialBlack = lists.nonPawnMaterial[BLACK];
     const bool middlegame = materialWhite > MIDDLEGAME_THRESHOLD && materialBlack > MIDDLEGAME_THRESHOLD;
     // The two stores sit on either side of a branch: side by side, GCC turns
     // both sums into a longer vector sequence computed beside the scalar one.
