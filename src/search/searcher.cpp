@@ -17,6 +17,7 @@ void Searcher::clearTimings() {
 // passes: the best score (a plain maximum, which the compiler vectorises),
 // then the first move that has it.
 void Searcher::pickMove(int start, int end) {
+    if (end - start < 2) return;  // a last move stays where it is
     Move* stack = position->moveStack.data();
     int bestScore = -1;
     for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
@@ -31,6 +32,7 @@ void Searcher::pickMove(int start, int end) {
 // first move of equal score after that place, if any, is the next pick.
 // Otherwise every remaining score is lower and a full pick follows.
 void Searcher::pickNext(int start, int end, PickRun& run) {
+    if (end - start < 2) return;  // a last move stays where it is
     Move* stack = position->moveStack.data();
     if (run.best != -1) {
         Move* const stop = stack + end;
