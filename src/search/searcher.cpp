@@ -19,6 +19,10 @@ void Searcher::clearTimings() {
 void Searcher::pickMove(int start, int end) {
     if (end - start < 2) return;  // a last move stays where it is
     Move* stack = position->moveStack.data();
+    if (end - start == 2) {  // common in quiesce: one comparison decides
+        if (stack[start + 1].score > std::max(stack[start].score, -1)) std::swap(stack[start], stack[start + 1]);
+        return;
+    }
     int bestScore = -1;
     for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
     if (bestScore == -1) return;

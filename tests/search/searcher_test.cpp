@@ -45,6 +45,10 @@ TEST(Searcher, PickMoveBringsFirstBestToStart) {
         {"single move unchanged", {4}, 0, {0}},
         {"nothing above -1 keeps start", {-1, -5, -2}, 0, {0, 1, 2}},
         {"zero beats -1", {-1, 0, 0}, 0, {1, 0, 2}},
+        {"two moves, the second better", {3, 4}, 0, {1, 0}},
+        {"two moves, a tie keeps the first", {4, 4}, 0, {0, 1}},
+        {"two moves, neither above -1", {-3, -1}, 0, {0, 1}},
+        {"last two of a longer list", {9, -1, 0}, 1, {0, 2, 1}},
     };
     for (const PickCase& c : cases) {
         auto board = startBoard();
