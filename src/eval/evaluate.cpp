@@ -15,11 +15,6 @@ namespace {
 
 constexpr int MIDDLEGAME_THRESHOLD = 1200;
 
-int nonPawnMaterial(const PieceLists& lists, int c) {
-    const int* n = lists.counts[c];
-    return 300 * (n[KNIGHT] + n[BISHOP]) + 500 * n[ROOK] + 900 * n[QUEEN];
-}
-
 int castling(bool castled, int rights, int bothRights) {
     if (castled) return CASTLED_BONUS;
     return (rights & bothRights) == bothRights ? UNCASTLED_PENALTY : 0;
@@ -88,7 +83,7 @@ int connectedRooks(Bitboard breakers, int a, int b) {
     const int n = lists.count(side.color, ROOK);
     const int* squares = lists.squares[side.color][ROOK];
     const int8_t* fileBonus = pawns.rookFileBonus[side.color];
-    int sum = 500 * n;
+    int sum = 0;
     // Rarely more than two: those two first, the loop only for promoted rooks.
     if (n > 0) sum += fileBonus[fileOf(squares[0])];
     if (n > 1) sum += fileBonus[fileOf(squares[1])];
@@ -103,11 +98,12 @@ int connectedRooks(Bitboard breakers, int a, int b) {
     return sum;
 }
 
-int minorsAndQueens(const PieceLists& lists, int c) {
+// Square values and the bishop pair; the piece values are in the non-pawn
+// material that evaluate starts from.
+int minorPieces(const PieceLists& lists, int c) {
     int sum = 0;
-    for (int i = 0; i < lists.count(c, KNIGHT); ++i) sum += 300 + knightTable[lists.squareAt(c, KNIGHT, i)];
-    for (int i = 0; i < lists.count(c, BISHOP); ++i) sum += 300 + bishopTable[lists.squareAt(c, BISHOP, i)];
-    sum += 900 * lists.count(c, QUEEN);
+    for (int i = 0; i < lists.count(c, KNIGHT); ++i) sum += knightTable[lists.squareAt(c, KNIGHT, i)];
+    for (int i = 0; i < lists.count(c, BISHOP); ++i) sum += bishopTable[lists.squareAt(c, BISHOP, i)];
     if (lists.count(c, BISHOP) == 2) sum += BISHOP_PAIR_BONUS;
     return sum;
 }
@@ -128,8 +124,8 @@ void addMiddlegameTerms(const Position& p, const PawnStructure& pawns, int& whit
         lists.all() & ~(lists.sets[WHITE][ROOK] | lists.sets[WHITE][QUEEN] | lists.sets[BLACK][ROOK] | lists.sets[BLACK][QUEEN]);
     white += rooks(lists, pawns, RookSide{WHITE, 1, rankOfRow(1), 7}, breakers);
     black += rooks(lists, pawns, RookSide{BLACK, 6, rankOfRow(6), 0}, breakers);
-    white += minorsAndQueens(lists, WHITE);
-    black += minorsAndQueens(lists, BLACK);
+    white += minorPieces(lists, WHITE);
+    black += minorPieces(lists, BLACK);
     white += p.mobility[WHITE];
     black += p.mobility[BLACK];
 }
@@ -139,10 +135,8 @@ void addEndgameTerms(const PieceLists& lists, const PawnStructure& pawns, int& w
     black += pawns.endgamePawns[BLACK];
     white += kingEndgameTable[lists.squareAt(WHITE, KING, 0)];
     black += kingEndgameTable[lists.squareAt(BLACK, KING, 0)];
-    white += 500 * lists.count(WHITE, ROOK);
-    black += 500 * lists.count(BLACK, ROOK);
-    white += minorsAndQueens(lists, WHITE);
-    black += minorsAndQueens(lists, BLACK);
+    white += minorPieces(lists, WHITE);
+    black += minorPieces(lists, BLACK);
 }
 
 }  // namespace
@@ -153,8 +147,8 @@ void addEndgameTerms(const PieceLists& lists, const PawnStructure& pawns, int& w
 // cache; the pawn rows are left in pawnRowWhite and pawnRowBlack.
 int Position::evaluate() {
     const PieceLists& lists = pieceLists;
-    const int materialWhite = nonPawnMaterial(lists, WHITE);
-    const int materialBlack = nonPawnMaterial(lists, BLACK);
+    const int materialWhite = lists.nonPawnMaterial[WHITE];
+    const int materialBlack = lists.nonPawnMaterial[BLACK];
     const bool middlegame = materialWhite > MIDDLEGAME_THRESHOLD && materialBlack > MIDDLEGAME_THRESHOLD;
     // The two stores sit on either side of a branch: side by side, GCC turns
     // both sums into a longer vector sequence computed beside the scalar one.
@@ -165,8 +159,9 @@ int Position::evaluate() {
     }
     pieceMaterialBlack = materialBlack;
 
-    int white = 0;
-    int black = 0;
+    // The piece values of both formulas: the terms below add only bonuses.
+    int white = materialWhite;
+    int black = materialBlack;
     if (materialWhite > materialBlack) white += PIECE_LEAD_BONUS;
     else if (materialWhite < materialBlack) black += PIECE_LEAD_BONUS;
 

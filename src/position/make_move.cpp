@@ -198,6 +198,3 @@ void Position::takeBackAny() {
 // slider direction by the nearest occupied square from t, and only where a
 // slider of c stands somewhere on that ray.
 bool Position::isAttacked(int t, int c) const { return attackedOn(t, c, pieceLists.all(), ~Bitboard{0}); }
-
-
-bool Position::inCheck(int c) const { return isAttacked(pieceLists.squareAt(c, KING, 0), 1 - c); }

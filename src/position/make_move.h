@@ -57,6 +57,11 @@ inline bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard stand
            ((BB.bishopLines[t] & diagonal) && hits(diagonal, BISHOP_DIRECTIONS));
 }
 
+// Inline: the search asks it at every node, the leaves included.
+inline bool Position::inCheck(int c) const {
+    return attackedOn(pieceLists.squareAt(c, KING, 0), 1 - c, pieceLists.all(), ~Bitboard{0});
+}
+
 // Would the side to move's king stand attacked once the piece on `from` went
 // to `to` (taking what stands there)?
 inline bool Position::exposesKing(int from, int to, bool kingMoves) const {

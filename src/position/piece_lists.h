@@ -4,6 +4,10 @@
 
 class Position;
 
+// The material that decides evaluate's formula, by piece type: pawns and
+// kings count nothing.
+inline constexpr int NON_PAWN_VALUE[6] = {0, 300, 300, 500, 900, 0};
+
 // The occupied squares of each colour and piece type. The order inside a list
 // matters: move generation visits pieces in list order, so it decides the
 // order of the generated moves (and so the search's node counts).
@@ -21,6 +25,8 @@ public:
     Bitboard occupied[2] = {};
     // The index of each listed square's entry in its list (other squares: stale).
     int slot[64] = {};
+    // The sum of NON_PAWN_VALUE over each colour's listed pieces.
+    int nonPawnMaterial[2] = {};
 
     // Empties all lists, then appends every occupied square in ascending order.
     void rebuild(const Position& position);
@@ -30,6 +36,7 @@ public:
         const int n = counts[color][type]++;
         squares[color][type][n] = square;
         slot[square] = n;
+        nonPawnMaterial[color] += NON_PAWN_VALUE[type];
         sets[color][type] |= bitOf(square);
         occupied[color] |= bitOf(square);
     }
@@ -52,6 +59,7 @@ public:
         const int i = slot[square];
         list[i] = last;
         slot[last] = i;
+        nonPawnMaterial[color] -= NON_PAWN_VALUE[type];
         sets[color][type] ^= bitOf(square);
         occupied[color] ^= bitOf(square);
     }

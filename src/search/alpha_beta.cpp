@@ -25,7 +25,13 @@ int Searcher::search(int depth, int alpha, int beta) {
     const bool kingInCheck = p.inCheck(p.sideToMove);
     if (kingInCheck) ++depth;
     if (depth == 0) return quiesce(alpha, beta);
+    return searchMoves(depth, alpha, beta, kingInCheck);
+}
 
+// The node proper, apart from the entry steps above so that the many calls
+// that hand over to quiesce do not pay for this part's registers and frame.
+int Searcher::searchMoves(int depth, int alpha, int beta, bool kingInCheck) {
+    Position& p = *position;
     ++nodes;
     const int ply = p.searchPly;
     pvLength[ply] = ply;
@@ -36,15 +42,19 @@ int Searcher::search(int depth, int alpha, int beta) {
     if (followPV) markPVMove();
 
     bool legalFound = false;
-    for (int i = p.firstMove[ply]; i < p.firstMove[ply + 1]; ++i) {
-        pickMove(i);
-        if (!p.makeMove(p.moveStack[i])) continue;
+    // The children generate above this ply's list, so its bounds stay put.
+    const int end = p.firstMove[ply + 1];
+    Move* const moves = p.moveStack.data();
+    PickRun run;
+    for (int i = p.firstMove[ply]; i < end; ++i) {
+        pickNext(i, end, run);
+        if (!p.makeMove(moves[i])) continue;
         const int value = -search(depth - 1, -beta, -alpha);
         p.takeBack();
         legalFound = true;
         if (value > alpha) {
             // Credited before the beta test, so the refutation counts too.
-            const Move& m = p.moveStack[i];
+            const Move& m = moves[i];
             creditHistory(m, depth);
             if (value >= beta) return beta;
             alpha = value;

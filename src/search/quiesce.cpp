@@ -18,20 +18,29 @@ int Searcher::quiesce(int alpha, int beta) {
 
     const int standPat = p.evaluate();
     if (standPat >= beta) return beta;
-    if (standPat > alpha) alpha = standPat;
+    return quiesceMoves(standPat > alpha ? standPat : alpha, beta);
+}
 
+// The captures of a node that did not stand pat, apart from the steps above
+// so that the many nodes that do stand pat do not pay for this part's frame.
+int Searcher::quiesceMoves(int alpha, int beta) {
+    Position& p = *position;
+    const int ply = p.searchPly;
     p.generateCaptures();
     if (followPV) markPVMove();
 
-    for (int i = p.firstMove[ply]; i < p.firstMove[ply + 1]; ++i) {
-        pickMove(i);
-        if (!p.makeMove(p.moveStack[i])) continue;
+    // The children generate above this ply's list, so its bounds stay put.
+    const int end = p.firstMove[ply + 1];
+    Move* const moves = p.moveStack.data();
+    for (int i = p.firstMove[ply]; i < end; ++i) {
+        pickMove(i, end);
+        if (!p.makeMove(moves[i])) continue;
         const int value = -quiesce(-beta, -alpha);
         p.takeBack();
         if (value > alpha) {
             if (value >= beta) return beta;
             alpha = value;
-            updatePV(p.moveStack[i]);
+            updatePV(moves[i]);
         }
     }
     return alpha;

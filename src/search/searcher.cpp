@@ -11,19 +11,51 @@ void Searcher::clearTimings() {
     for (bool& timed : depthTimed) timed = false;
 }
 
-// One step of a selection sort: the first of the best-scored remaining moves
-// goes to `start`. A candidate must beat -1 strictly, so with no score above -1
-// the move at `start` stays. Two passes: the best score (a plain maximum, which
-// the compiler vectorises), then the first move that has it.
-void Searcher::pickMove(int start) {
+// One step of a selection sort over the list ending before `end`: the first
+// of the best-scored remaining moves goes to `start`. A candidate must beat
+// -1 strictly, so with no score above -1 the move at `start` stays. Two
+// passes: the best score (a plain maximum, which the compiler vectorises),
+// then the first move that has it.
+void Searcher::pickMove(int start, int end) {
+    if (end - start < 2) return;  // a last move stays where it is
     Move* stack = position->moveStack.data();
-    const int end = position->firstMove[position->searchPly + 1];
+    if (end - start == 2) {  // common in quiesce: one comparison decides
+        if (stack[start + 1].score > std::max(stack[start].score, -1)) std::swap(stack[start], stack[start + 1]);
+        return;
+    }
     int bestScore = -1;
     for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
     if (bestScore == -1) return;
-    int chosen = start;
-    while (stack[chosen].score != bestScore) ++chosen;
-    std::swap(stack[start], stack[chosen]);
+    Move* chosen = stack + start;
+    while (chosen->score != bestScore) ++chosen;
+    std::swap(stack[start], *chosen);
+}
+
+// The moves between the last pick's start and where its move was found
+// scored below that move, and so does the one swapped into its place: the
+// first move of equal score after that place, if any, is the next pick.
+// Otherwise every remaining score is lower and a full pick follows.
+void Searcher::pickNext(int start, int end, PickRun& run) {
+    if (end - start < 2) return;  // a last move stays where it is
+    Move* stack = position->moveStack.data();
+    if (run.best != -1) {
+        Move* const stop = stack + end;
+        Move* found = stack + run.next;
+        while (found != stop && found->score != run.best) ++found;
+        if (found != stop) {
+            std::swap(stack[start], *found);
+            run.next = static_cast<int>(found - stack) + 1;
+            return;
+        }
+    }
+    int bestScore = -1;
+    for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
+    run.best = bestScore;
+    if (bestScore == -1) return;
+    Move* chosen = stack + start;
+    while (chosen->score != bestScore) ++chosen;
+    std::swap(stack[start], *chosen);
+    run.next = static_cast<int>(chosen - stack) + 1;
 }
 
 // The candidate is taken from the root row at this ply, whatever pvLength[0]

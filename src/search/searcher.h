@@ -44,7 +44,15 @@ public:
     Move bestMove() const { return pv[0][0]; }
 
     // Move picking and bookkeeping shared by both searches (searcher.cpp).
-    void pickMove(int start);
+    void pickMove(int start, int end);
+    // pickMove for a loop that picks start, start + 1, ... in turn: `run`
+    // remembers the last pick's score and where it was found, so the next
+    // move with the same score is found without a new maximum pass.
+    struct PickRun {
+        int best = -1;
+        int next = 0;
+    };
+    void pickNext(int start, int end, PickRun& run);
     void markPVMove();
     // Adds `depth` to the move's history entry, which stops at HISTORY_LIMIT.
     void creditHistory(const Move& move, int depth);
@@ -53,7 +61,9 @@ public:
 
     // Alpha-beta (alpha_beta.cpp) and quiescence (quiesce.cpp).
     int search(int depth, int alpha, int beta);
+    int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
     int quiesce(int alpha, int beta);
+    int quiesceMoves(int alpha, int beta);
 
     // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
     // the result is bestMove().

@@ -45,14 +45,43 @@ TEST(Searcher, PickMoveBringsFirstBestToStart) {
         {"single move unchanged", {4}, 0, {0}},
         {"nothing above -1 keeps start", {-1, -5, -2}, 0, {0, 1, 2}},
         {"zero beats -1", {-1, 0, 0}, 0, {1, 0, 2}},
+        {"two moves, the second better", {3, 4}, 0, {1, 0}},
+        {"two moves, a tie keeps the first", {4, 4}, 0, {0, 1}},
+        {"two moves, neither above -1", {-3, -1}, 0, {0, 1}},
+        {"last two of a longer list", {9, -1, 0}, 1, {0, 2, 1}},
     };
     for (const PickCase& c : cases) {
         auto board = startBoard();
         std::vector<Move> moves;
         for (size_t i = 0; i < c.scores.size(); ++i) moves.push_back(scored(static_cast<int>(i), c.scores[i]));
         setRootMoves(*board, moves);
-        board->searcher.pickMove(c.start);
+        board->searcher.pickMove(c.start, static_cast<int>(c.scores.size()));
         EXPECT_EQ(fromsOfRootMoves(*board), c.fromsAfter) << c.name;
+    }
+}
+
+// A loop of pickNext must pick exactly what a loop of pickMove picks: equal
+// scores, ones the swaps move behind their peers, and scores of -1 or less.
+TEST(Searcher, PickNextPicksAsRepeatedPickMove) {
+    const std::vector<std::vector<int>> cases = {
+        {3, 7, 7, 1, 7, 3, 0, 3},  // ties at the top and lower down
+        {5, 5, 9, 5, 5},           // a displaced tie lands behind its peers
+        {0, 0, 0, 0},              // all equal
+        {-1, 4, -3, 4, -1, 2},     // scores that never beat -1
+        {2, -2, 2, -5, 1, 2},
+    };
+    for (const std::vector<int>& scores : cases) {
+        const int n = static_cast<int>(scores.size());
+        std::vector<Move> moves;
+        for (int i = 0; i < n; ++i) moves.push_back(scored(i, scores[i]));
+        auto expected = startBoard();
+        setRootMoves(*expected, moves);
+        for (int i = 0; i < n; ++i) expected->searcher.pickMove(i, n);
+        auto board = startBoard();
+        setRootMoves(*board, moves);
+        Searcher::PickRun run;
+        for (int i = 0; i < n; ++i) board->searcher.pickNext(i, n, run);
+        EXPECT_EQ(fromsOfRootMoves(*board), fromsOfRootMoves(*expected)) << ::testing::PrintToString(scores);
     }
 }
 
