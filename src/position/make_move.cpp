@@ -56,18 +56,7 @@ bool Position::makeMoveAny(const Move& move) {
         return false;
     }
 
-    UndoRecord& u = undoStack[gamePly];
-    u.move = move;
-    u.captured = static_cast<int8_t>(captured);
-    u.savedCastleRights = static_cast<int8_t>(castleRights);
-    u.savedEpSquare = static_cast<int8_t>(epSquare);
-    u.savedFiftyCount = static_cast<int16_t>(fiftyCount);
-    ++searchPly;
-    ++gamePly;
-
-    castleRights &= castleMask[from] & castleMask[to];
-    epSquare = (bits & BIT_PAWN_DOUBLE) ? (side == WHITE ? to + 8 : to - 8) : -1;
-    fiftyCount = (bits & (BIT_CAPTURE | BIT_PAWN_MOVE)) ? 0 : fiftyCount + 1;
+    recordMove(move, captured);
 
     if (captured != EMPTY) lists.take(enemy, captured, to);
     color[to] = side;

@@ -71,6 +71,25 @@ inline bool Position::exposesKing(int from, int to, bool kingMoves) const {
     return attackedOn(king, opponent, occupied, ~bitOf(to));
 }
 
+// The undo record of a move about to be made, the ply counters, and the
+// rights, en-passant square and fifty-move count after it (both makes).
+inline void Position::recordMove(const Move& move, int captured) {
+    const int from = move.from;
+    const int to = move.to;
+    const int bits = move.bits;
+    UndoRecord& u = undoStack[gamePly];
+    u.move = move;
+    u.captured = static_cast<int8_t>(captured);
+    u.savedCastleRights = static_cast<int8_t>(castleRights);
+    u.savedEpSquare = static_cast<int8_t>(epSquare);
+    u.savedFiftyCount = static_cast<int16_t>(fiftyCount);
+    ++searchPly;
+    ++gamePly;
+    castleRights &= castleMask[from] & castleMask[to];
+    epSquare = (bits & BIT_PAWN_DOUBLE) ? (sideToMove == WHITE ? to + 8 : to - 8) : -1;
+    fiftyCount = (bits & (BIT_CAPTURE | BIT_PAWN_MOVE)) ? 0 : fiftyCount + 1;
+}
+
 // A move that is no castling, en passant or promotion is made here, in the
 // caller; the others by makeMoveAny, which holds the full rules.
 inline bool Position::makeMove(const Move& move) {
@@ -89,17 +108,7 @@ inline bool Position::makeMove(const Move& move) {
         return false;
     }
 
-    UndoRecord& u = undoStack[gamePly];
-    u.move = move;
-    u.captured = static_cast<int8_t>(captured);
-    u.savedCastleRights = static_cast<int8_t>(castleRights);
-    u.savedEpSquare = static_cast<int8_t>(epSquare);
-    u.savedFiftyCount = static_cast<int16_t>(fiftyCount);
-    ++searchPly;
-    ++gamePly;
-    castleRights &= castleMask[from] & castleMask[to];
-    epSquare = (bits & BIT_PAWN_DOUBLE) ? (side == WHITE ? to + 8 : to - 8) : -1;
-    fiftyCount = (bits & (BIT_CAPTURE | BIT_PAWN_MOVE)) ? 0 : fiftyCount + 1;
+    recordMove(move, captured);
 
     if (captured != EMPTY) lists.take(enemy, captured, to);
     lists.move(side, type, from, to);

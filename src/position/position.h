@@ -143,6 +143,7 @@ private:
     void takeBackAny();
     bool makeMoveAny(const Move& move);
     bool moveCastlingRook(int side, int kingTo);
+    void recordMove(const Move& move, int captured);
     bool exposesKing(int from, int to, bool kingMoves) const;
     bool attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const;
 
