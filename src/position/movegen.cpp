@@ -24,7 +24,11 @@ struct MoveWriter {
     const int* piece;
     const int (*history)[64];
 
-    void put(int from, int to, int promote, int bits, int score) { *next++ = Move(from, to, promote, bits, score); }
+    void put(int from, int to, int promote, int bits, int score) {
+        Move* __restrict slot = next;
+        *slot = Move(from, to, promote, bits, score);
+        next = slot + 1;
+    }
     void quiet(int from, int to, int bits) { put(from, to, 0, bits, history[from][to]); }
     void capture(int from, int to, int moverValue) {
         put(from, to, 0, BIT_CAPTURE, 100000 + 10 * Position::pieceValue[piece[to]] - moverValue);
