@@ -193,10 +193,17 @@ void Position::generateCaptures() {
             if (enemies & bitOf(t)) out.capture(s, t, value);
         }
     };
+    // The table keeps the order of the targets; the walk stops at the last
+    // enemy in reach, and a lone one needs no walk at all.
     auto jump = [&](int s, Bitboard reach, const int (&targets)[9], int value) {
-        if (!(reach & enemies)) return;
-        for (const int* t = targets; *t != -1; ++t) {
-            if (enemies & bitOf(*t)) out.capture(s, *t, value);
+        Bitboard hits = reach & enemies;
+        if (!hits) return;
+        if (!(hits & (hits - 1))) return out.capture(s, std::countr_zero(hits), value);
+        for (const int* t = targets; hits; ++t) {
+            if (hits & bitOf(*t)) {
+                out.capture(s, *t, value);
+                hits &= ~bitOf(*t);
+            }
         }
     };
     auto forEach = [&](int type, auto visit) {
