@@ -165,14 +165,16 @@ void Position::generateCaptures() {
     const Bitboard capturers = pawnSet & (white ? ((enemies << 9) & notFileA) | ((enemies << 7) & notFileH)
                                                 : ((enemies >> 7) & notFileA) | ((enemies >> 9) & notFileH));
     const Bitboard promoting = pawnSet & (white ? 0xFF00ULL : 0xFF000000000000ULL);
-    if (const Bitboard active = capturers | promoting) {
+    if (Bitboard active = capturers | promoting) {
         const int leftCapture = white ? -9 : 7;
         const int rightCapture = white ? -7 : 9;
         const int step = white ? -8 : 8;
         const int* pawns = lists.squares[side][PAWN];
-        for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
+        // The list sets the order; the walk ends with the last active pawn.
+        for (int i = 0; active; ++i) {
             const int s = pawns[i];
             if (!(active & bitOf(s))) continue;
+            active &= ~bitOf(s);
             const int t = s + step;
             const Bitboard targets = BB.pawnAttacks[side][s] & enemies;
             for (int offset : {leftCapture, rightCapture}) {
