@@ -77,12 +77,14 @@ void Position::generateMoves() {
     for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
         const int s = pawns[i];
         const int f = fileOf(s);
-        for (int offset : {leftCapture, rightCapture}) {
-            if (offset == leftCapture ? f == 0 : f == 7) continue;
-            const int t = s + offset;
-            if (!isEnemy(t)) continue;
-            if (onLastRank(t)) out.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
-            else out.pawnCapture(s, t);
+        if (BB.pawnAttacks[side][s] & enemies) {
+            for (int offset : {leftCapture, rightCapture}) {
+                if (offset == leftCapture ? f == 0 : f == 7) continue;
+                const int t = s + offset;
+                if (!isEnemy(t)) continue;
+                if (onLastRank(t)) out.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
+                else out.pawnCapture(s, t);
+            }
         }
         const int t = s + step;
         if (!isEmpty(t)) continue;
