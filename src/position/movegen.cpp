@@ -24,7 +24,11 @@ struct MoveWriter {
     const int* piece;
     const int (*history)[64];
 
-    void put(int from, int to, int promote, int bits, int score) { *next++ = Move(from, to, promote, bits, score); }
+    void put(int from, int to, int promote, int bits, int score) {
+        Move* __restrict slot = next;
+        *slot = Move(from, to, promote, bits, score);
+        next = slot + 1;
+    }
     void quiet(int from, int to, int bits) { put(from, to, 0, bits, history[from][to]); }
     void capture(int from, int to, int moverValue) {
         put(from, to, 0, BIT_CAPTURE, 100000 + 10 * Position::pieceValue[piece[to]] - moverValue);
@@ -73,12 +77,14 @@ void Position::generateMoves() {
     for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
         const int s = pawns[i];
         const int f = fileOf(s);
-        for (int offset : {leftCapture, rightCapture}) {
-            if (offset == leftCapture ? f == 0 : f == 7) continue;
-            const int t = s + offset;
-            if (!isEnemy(t)) continue;
-            if (onLastRank(t)) out.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
-            else out.pawnCapture(s, t);
+        if (BB.pawnAttacks[side][s] & enemies) {
+            for (int offset : {leftCapture, rightCapture}) {
+                if (offset == leftCapture ? f == 0 : f == 7) continue;
+                const int t = s + offset;
+                if (!isEnemy(t)) continue;
+                if (onLastRank(t)) out.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
+                else out.pawnCapture(s, t);
+            }
         }
         const int t = s + step;
         if (!isEmpty(t)) continue;
@@ -161,14 +167,16 @@ void Position::generateCaptures() {
     const Bitboard capturers = pawnSet & (white ? ((enemies << 9) & notFileA) | ((enemies << 7) & notFileH)
                                                 : ((enemies >> 7) & notFileA) | ((enemies >> 9) & notFileH));
     const Bitboard promoting = pawnSet & (white ? 0xFF00ULL : 0xFF000000000000ULL);
-    if (const Bitboard active = capturers | promoting) {
+    if (Bitboard active = capturers | promoting) {
         const int leftCapture = white ? -9 : 7;
         const int rightCapture = white ? -7 : 9;
         const int step = white ? -8 : 8;
         const int* pawns = lists.squares[side][PAWN];
-        for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
+        // The list sets the order; the walk ends with the last active pawn.
+        for (int i = 0; active; ++i) {
             const int s = pawns[i];
             if (!(active & bitOf(s))) continue;
+            active &= ~bitOf(s);
             const int t = s + step;
             const Bitboard targets = BB.pawnAttacks[side][s] & enemies;
             for (int offset : {leftCapture, rightCapture}) {
@@ -189,10 +197,17 @@ void Position::generateCaptures() {
             if (enemies & bitOf(t)) out.capture(s, t, value);
         }
     };
+    // The table keeps the order of the targets; the walk stops at the last
+    // enemy in reach, and a lone one needs no walk at all.
     auto jump = [&](int s, Bitboard reach, const int (&targets)[9], int value) {
-        if (!(reach & enemies)) return;
-        for (const int* t = targets; *t != -1; ++t) {
-            if (enemies & bitOf(*t)) out.capture(s, *t, value);
+        Bitboard hits = reach & enemies;
+        if (!hits) return;
+        if (!(hits & (hits - 1))) return out.capture(s, std::countr_zero(hits), value);
+        for (const int* t = targets; hits; ++t) {
+            if (hits & bitOf(*t)) {
+                out.capture(s, *t, value);
+                hits &= ~bitOf(*t);
+            }
         }
     };
     auto forEach = [&](int type, auto visit) {
