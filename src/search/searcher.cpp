@@ -13,9 +13,9 @@ void Searcher::clearTimings() {
 
 // One step of a selection sort over the list ending before `end`: the first
 // of the best-scored remaining moves goes to `start`. A candidate must beat
-// -1 strictly, so with no score above -1 the move at `start` stays. Two
-// passes: the best score (a plain maximum, which the compiler vectorises),
-// then the first move that has it.
+// -1 strictly, so with no score above -1 the move at `start` stays. One
+// pass: quiesce's lists are short, so a second pass to find the move with
+// the best score costs more than what the first one saves.
 void Searcher::pickMove(int start, int end) {
     if (end - start < 2) return;  // a last move stays where it is
     Move* stack = position->moveStack.data();
@@ -23,11 +23,14 @@ void Searcher::pickMove(int start, int end) {
         if (stack[start + 1].score > std::max(stack[start].score, -1)) std::swap(stack[start], stack[start + 1]);
         return;
     }
-    int bestScore = -1;
-    for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
-    if (bestScore == -1) return;
     Move* chosen = stack + start;
-    while (chosen->score != bestScore) ++chosen;
+    int bestScore = std::max(chosen->score, -1);
+    for (Move* m = chosen + 1; m != stack + end; ++m) {
+        if (m->score > bestScore) {
+            bestScore = m->score;
+            chosen = m;
+        }
+    }
     std::swap(stack[start], *chosen);
 }
 

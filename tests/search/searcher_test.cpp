@@ -1,4 +1,6 @@
 // Move picking, principal-variation bookkeeping and the repetition count.
+#include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,42 @@ TEST(Searcher, PickNextPicksAsRepeatedPickMove) {
         Searcher::PickRun run;
         for (int i = 0; i < n; ++i) board->searcher.pickNext(i, n, run);
         EXPECT_EQ(fromsOfRootMoves(*board), fromsOfRootMoves(*expected)) << ::testing::PrintToString(scores);
+    }
+}
+
+// Both pickers against the plain selection step (the first strict maximum
+// above -1 swapped to the front) on random lists crowded with ties and with
+// scores of -1 or less, from one move up to a full middlegame list.
+TEST(Searcher, PickersMatchPlainSelectionOnRandomLists) {
+    std::mt19937 random(12345);
+    auto picked = startBoard();
+    auto run = startBoard();
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int n = 1 + static_cast<int>(random() % 48);
+        const int spread = 1 + static_cast<int>(random() % 6);  // few values: many ties
+        std::vector<Move> moves;
+        for (int i = 0; i < n; ++i) moves.push_back(scored(i, static_cast<int>(random() % spread) - 2));
+        std::vector<Move> plain = moves;
+        for (int s = 0; s < n; ++s) {
+            int chosen = s;
+            int best = -1;
+            for (int i = s; i < n; ++i) {
+                if (plain[i].score > best) {
+                    best = plain[i].score;
+                    chosen = i;
+                }
+            }
+            std::swap(plain[s], plain[chosen]);
+        }
+        std::vector<int> expected;
+        for (const Move& m : plain) expected.push_back(m.from);
+        setRootMoves(*picked, moves);
+        for (int i = 0; i < n; ++i) picked->searcher.pickMove(i, n);
+        EXPECT_EQ(fromsOfRootMoves(*picked), expected) << "pickMove, trial " << trial;
+        setRootMoves(*run, moves);
+        Searcher::PickRun state;
+        for (int i = 0; i < n; ++i) run->searcher.pickNext(i, n, state);
+        EXPECT_EQ(fromsOfRootMoves(*run), expected) << "pickNext, trial " << trial;
     }
 }
 
