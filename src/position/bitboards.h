@@ -63,6 +63,9 @@ struct Tables {
     Bitboard king[64] = {};
     Bitboard pawnAttacks[2][64] = {};    // what a pawn of the colour on the square attacks
     Bitboard pawnAttackers[2][64] = {};  // where a pawn of the colour attacks the square from
+    // The squares strictly between two squares on one rank, file or diagonal;
+    // empty for two squares on no common line (and for neighbours).
+    Bitboard between[64][64] = {};
 };
 
 constexpr Tables makeTables() {
@@ -75,6 +78,14 @@ constexpr Tables makeTables() {
         t.knight[s] = reach(s, knightDeltas);
         t.king[s] = reach(s, kingDeltas);
         for (int c = 0; c < 2; ++c) t.pawnAttacks[c][s] = pawnAttacks(c, s);
+    }
+    for (int a = 0; a < 64; ++a) {
+        for (int d = 0; d < 8; ++d) {
+            for (Bitboard rest = t.rays[a][d]; rest; rest &= rest - 1) {
+                const int b = std::countr_zero(rest);
+                t.between[a][b] = t.rays[a][d] & ~t.rays[b][d] & ~bitOf(b);
+            }
+        }
     }
     for (int c = 0; c < 2; ++c) {
         for (int s = 0; s < 64; ++s) {

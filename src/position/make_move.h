@@ -38,23 +38,20 @@ inline void Position::takeBack() {
 }
 
 // The attack test on a board with the given occupancy, counting only the
-// pieces of c on `standing` squares.
+// pieces of c on `standing` squares. A slider on one of t's lines attacks it
+// when nothing stands between them.
 inline bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const {
     const Bitboard* theirs = pieceLists.sets[c];
     if (((BB.pawnAttackers[c][t] & theirs[PAWN]) | (BB.knight[t] & theirs[KNIGHT]) | (BB.king[t] & theirs[KING])) &
         standing)
         return true;
-    auto hits = [&](Bitboard sliders, int first) {
-        for (int d = first; d < first + 4; ++d) {
-            const Bitboard ray = BB.rays[t][d];
-            if ((ray & sliders) && (sliders & bitOf(nearest(ray & occupied, d)))) return true;
-        }
-        return false;
-    };
-    const Bitboard straight = (theirs[ROOK] | theirs[QUEEN]) & standing;
-    const Bitboard diagonal = (theirs[BISHOP] | theirs[QUEEN]) & standing;
-    return ((BB.rookLines[t] & straight) && hits(straight, ROOK_DIRECTIONS)) ||
-           ((BB.bishopLines[t] & diagonal) && hits(diagonal, BISHOP_DIRECTIONS));
+    Bitboard sliders = ((BB.rookLines[t] & (theirs[ROOK] | theirs[QUEEN])) |
+                        (BB.bishopLines[t] & (theirs[BISHOP] | theirs[QUEEN]))) &
+                       standing;
+    for (; sliders; sliders &= sliders - 1) {
+        if (!(BB.between[t][std::countr_zero(sliders)] & occupied)) return true;
+    }
+    return false;
 }
 
 // Inline: the search asks it at every node, the leaves included.

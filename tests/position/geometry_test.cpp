@@ -65,4 +65,31 @@ TEST(Geometry, SquareSetsAgreeWithTheRayAndTargetTables) {
     EXPECT_EQ(BB.pawnAttacks[BLACK][12], bitOf(19) | bitOf(21));  // e7: d6, f6
 }
 
+// Along each ray the squares between the start and the k-th square are the
+// k squares before it; squares on no common line have nothing between them.
+TEST(Geometry, BetweenSetsFollowTheRays) {
+    auto board = startBoard();
+    const Position& p = board->position;
+    int linedPairs = 0;
+    for (int a = 0; a < 64; ++a) {
+        for (int d = 0; d < 8; ++d) {
+            const int* ray = d < BISHOP_DIRECTIONS ? p.rookRays[a][d] : p.bishopRays[a][d - BISHOP_DIRECTIONS];
+            Bitboard before = 0;
+            for (; *ray != -1; ++ray) {
+                EXPECT_EQ(BB.between[a][*ray], before) << a << " " << *ray;
+                before |= bitOf(*ray);
+                ++linedPairs;
+            }
+        }
+        for (int b = 0; b < 64; ++b) {
+            EXPECT_EQ(BB.between[a][b], BB.between[b][a]) << a << " " << b;
+            const bool lined = (BB.rookLines[a] | BB.bishopLines[a]) & bitOf(b);
+            if (!lined) {
+                EXPECT_EQ(BB.between[a][b], 0u) << a << " " << b;
+            }
+        }
+    }
+    EXPECT_EQ(linedPairs, 896 + 560);  // ordered pairs on a rank or file, on a diagonal
+}
+
 }  // namespace
