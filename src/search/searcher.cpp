@@ -42,9 +42,12 @@ void Searcher::pickNext(int start, int end, PickRun& run) {
     if (end - start < 2) return;  // a last move stays where it is
     Move* stack = position->moveStack.data();
     if (run.best != -1) {
+        // The slot after the list is the children's, free between picks: a
+        // copy of the score there ends the scan without a bounds test.
         Move* const stop = stack + end;
+        stop->score = run.best;
         Move* found = stack + run.next;
-        while (found != stop && found->score != run.best) ++found;
+        while (found->score != run.best) ++found;
         if (found != stop) {
             std::swap(stack[start], *found);
             run.next = static_cast<int>(found - stack) + 1;
