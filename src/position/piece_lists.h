@@ -23,7 +23,9 @@ public:
     int counts[2][6] = {};
     Bitboard sets[2][6] = {};
     Bitboard occupied[2] = {};
-    // The index of each listed square's entry in its list (other squares: stale).
+    // Where each listed square's entry is, as an index into all lists laid
+    // end to end (other squares: stale): make and take back move an entry
+    // without working out which list it is in.
     int slot[64] = {};
     // The sum of NON_PAWN_VALUE over each colour's listed pieces.
     int nonPawnMaterial[2] = {};
@@ -35,7 +37,7 @@ public:
     void add(int color, int type, int square) {
         const int n = counts[color][type]++;
         squares[color][type][n] = square;
-        slot[square] = n;
+        slot[square] = entryOf(color, type, n);
         nonPawnMaterial[color] += NON_PAWN_VALUE[type];
         sets[color][type] |= bitOf(square);
         occupied[color] |= bitOf(square);
@@ -54,10 +56,9 @@ public:
 
     // remove and replace for a square known to be listed (make and take back).
     void take(int color, int type, int square) {
-        int* list = squares[color][type];
-        const int last = list[--counts[color][type]];
+        const int last = squares[color][type][--counts[color][type]];
         const int i = slot[square];
-        list[i] = last;
+        entries()[i] = last;
         slot[last] = i;
         nonPawnMaterial[color] -= NON_PAWN_VALUE[type];
         sets[color][type] ^= bitOf(square);
@@ -65,7 +66,7 @@ public:
     }
     void move(int color, int type, int from, int to) {
         const int i = slot[from];
-        squares[color][type][i] = to;
+        entries()[i] = to;
         slot[to] = i;
         const Bitboard change = bitOf(from) | bitOf(to);
         sets[color][type] ^= change;
@@ -74,16 +75,22 @@ public:
 
     // What a remove followed by an add of the same square does to its list.
     void swapWithLast(int color, int type, int square) {
-        int* list = squares[color][type];
-        const int last = counts[color][type] - 1;
+        int* entry = entries();
+        const int last = entryOf(color, type, counts[color][type] - 1);
         const int i = slot[square];
-        list[i] = list[last];
-        slot[list[i]] = i;
-        list[last] = square;
+        entry[i] = entry[last];
+        slot[entry[i]] = i;
+        entry[last] = square;
         slot[square] = last;
     }
 
     int squareAt(int color, int type, int index) const { return squares[color][type][index]; }
+    // The slot value of entry i of a list.
+    static constexpr int entryOf(int color, int type, int i) { return (color * 6 + type) * MAX_PER_LIST + i; }
     int count(int color, int type) const { return counts[color][type]; }
     Bitboard all() const { return occupied[0] | occupied[1]; }
+
+private:
+    // All lists as one block of 2 x 6 x MAX_PER_LIST entries, indexed by slot.
+    int* entries() { return &squares[0][0][0]; }
 };
