@@ -11,29 +11,6 @@ void Searcher::clearTimings() {
     for (bool& timed : depthTimed) timed = false;
 }
 
-// One step of a selection sort over the list ending before `end`: the first
-// of the best-scored remaining moves goes to `start`. A candidate must beat
-// -1 strictly, so with no score above -1 the move at `start` stays. One
-// pass: quiesce's lists are short, so a second pass to find the move with
-// the best score costs more than what the first one saves.
-void Searcher::pickMove(int start, int end) {
-    if (end - start < 2) return;  // a last move stays where it is
-    Move* stack = position->moveStack.data();
-    if (end - start == 2) {  // common in quiesce: one comparison decides
-        if (stack[start + 1].score > std::max(stack[start].score, -1)) std::swap(stack[start], stack[start + 1]);
-        return;
-    }
-    Move* chosen = stack + start;
-    int bestScore = std::max(chosen->score, -1);
-    for (Move* m = chosen + 1; m != stack + end; ++m) {
-        if (m->score > bestScore) {
-            bestScore = m->score;
-            chosen = m;
-        }
-    }
-    std::swap(stack[start], *chosen);
-}
-
 // The moves between the last pick's start and where its move was found
 // scored below that move, and so does the one swapped into its place: the
 // first move of equal score after that place, if any, is the next pick.

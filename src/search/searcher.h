@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "position/move.h"
 #include "position/position.h"
@@ -44,7 +46,7 @@ public:
     Move bestMove() const { return pv[0][0]; }
 
     // Move picking and bookkeeping shared by both searches (searcher.cpp).
-    void pickMove(int start, int end);
+    void pickMove(int start, int end);  // inline below: quiesce calls it for every move
     // pickMove for a loop that picks start, start + 1, ... in turn: `run`
     // remembers the last pick's score and where it was found, so the next
     // move with the same score is found without a new maximum pass.
@@ -72,3 +74,26 @@ public:
     void searchFixedDepth(bool post, int maxDepth, Position& position);
     void recordIterationTime(int elapsed, int depth);
 };
+
+// One step of a selection sort over the list ending before `end`: the first
+// of the best-scored remaining moves goes to `start`. A candidate must beat
+// -1 strictly, so with no score above -1 the move at `start` stays. One
+// pass: quiesce's lists are short, so a second pass to find the move with
+// the best score costs more than what the first one saves.
+inline void Searcher::pickMove(int start, int end) {
+    if (end - start < 2) return;  // a last move stays where it is
+    Move* stack = position->moveStack.data();
+    if (end - start == 2) {  // common in quiesce: one comparison decides
+        if (stack[start + 1].score > std::max(stack[start].score, -1)) std::swap(stack[start], stack[start + 1]);
+        return;
+    }
+    Move* chosen = stack + start;
+    int bestScore = std::max(chosen->score, -1);
+    for (Move* m = chosen + 1; m != stack + end; ++m) {
+        if (m->score > bestScore) {
+            bestScore = m->score;
+            chosen = m;
+        }
+    }
+    std::swap(stack[start], *chosen);
+}
