@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstring>
 
 #include "eval/eval_tables.h"
 #include "eval/pawn_structure.h"
@@ -144,7 +143,7 @@ void addEndgameTerms(const PieceLists& lists, const PawnStructure& pawns, int& w
 // Piece lead and trade-down come first and belong to both formulas. The
 // trade-down bonus compares with the material of the search root, not with
 // the other side's current material. The pawn terms come from the pawn
-// cache; the pawn rows are left in pawnRowWhite and pawnRowBlack.
+// cache; pawnRowWhite and pawnRowBlack are left pointing at its rows.
 int Position::evaluate() {
     const PieceLists& lists = pieceLists;
     const int materialWhite = lists.nonPawnMaterial[WHITE];
@@ -173,8 +172,8 @@ int Position::evaluate() {
     const PawnStructure& pawns = pawnCache.probe(lists.sets[WHITE][PAWN], lists.sets[BLACK][PAWN]);
     if (middlegame) addMiddlegameTerms(*this, pawns, white, black);
     else addEndgameTerms(lists, pawns, white, black);
-    std::memcpy(pawnRowWhite, pawns.pawnRowWhite, sizeof pawnRowWhite);
-    std::memcpy(pawnRowBlack, pawns.pawnRowBlack, sizeof pawnRowBlack);
+    pawnRowWhite = pawns.pawnRowWhite;
+    pawnRowBlack = pawns.pawnRowBlack;
     return sideToMove == WHITE ? white - black : black - white;
 }
 

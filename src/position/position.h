@@ -34,6 +34,8 @@ constexpr int MOVE_STACK_SIZE = MAX_PLY * MOVES_PER_PLY;
 // room for the one trial move of the game-end test, and the searches stop
 // descending at HISTORY_CAPACITY - 1 entries.
 constexpr int HISTORY_CAPACITY = 2048;
+// The pawn rows a position shows before it has been evaluated.
+inline constexpr int NO_PAWN_ROWS[10] = {};
 
 // The one game-state object: board, piece lists, rights, counters, the move
 // stack shared by all plies of a search line, and the game history. Every
@@ -75,8 +77,11 @@ public:
     int kingTargets[64][9];
     int rootMaterialWhite = 0;
     int rootMaterialBlack = 0;
-    int pawnRowWhite[10] = {};
-    int pawnRowBlack[10] = {};
+    // The pawn rows of the last evaluation (PawnStructure's, ten entries
+    // each): a view of its pawn-cache entry, which only a later evaluation
+    // can rewrite. All 0 before the first one.
+    const int* pawnRowWhite = NO_PAWN_ROWS;
+    const int* pawnRowBlack = NO_PAWN_ROWS;
     int mobility[2] = {};
     int pieceMaterialWhite = 0;
     int pieceMaterialBlack = 0;

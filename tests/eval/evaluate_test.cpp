@@ -327,12 +327,16 @@ TEST(Evaluate, ShelterOfOneFile) {
     };
     auto board = std::make_unique<Board>();
     Position& p = board->position;
+    // The rows a position points at must outlive it.
+    static int whiteRows[10], blackRows[10];
+    p.pawnRowWhite = whiteRows;
+    p.pawnRowBlack = blackRows;
     for (const Case& c : cases) {
-        p.pawnRowWhite[4] = c.own;
-        p.pawnRowBlack[4] = c.enemy;
+        whiteRows[4] = c.own;
+        blackRows[4] = c.enemy;
         EXPECT_EQ(p.whiteShelter(4), c.expected) << c.own << " " << c.enemy;
-        p.pawnRowBlack[4] = 7 - c.own;
-        p.pawnRowWhite[4] = 7 - c.enemy;
+        blackRows[4] = 7 - c.own;
+        whiteRows[4] = 7 - c.enemy;
         EXPECT_EQ(p.blackShelter(4), c.expected) << c.own << " " << c.enemy;
     }
 }
