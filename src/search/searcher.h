@@ -46,7 +46,8 @@ public:
     Move bestMove() const { return pv[0][0]; }
 
     // Move picking and bookkeeping shared by both searches (searcher.cpp).
-    void pickMove(int start, int end);  // inline below: quiesce calls it for every move
+    // Both inline below: the searches call them for every move they try.
+    void pickMove(int start, int end);
     // pickMove for a loop that picks start, start + 1, ... in turn: `run`
     // remembers the last pick's score and where it was found, so the next
     // move with the same score is found without a new maximum pass.
@@ -96,4 +97,34 @@ inline void Searcher::pickMove(int start, int end) {
         }
     }
     std::swap(stack[start], *chosen);
+}
+
+// The moves between the last pick's start and where its move was found
+// scored below that move, and so does the one swapped into its place: the
+// first move of equal score after that place, if any, is the next pick.
+// Otherwise every remaining score is lower and a full pick follows.
+inline void Searcher::pickNext(int start, int end, PickRun& run) {
+    if (end - start < 2) return;  // a last move stays where it is
+    Move* stack = position->moveStack.data();
+    if (run.best != -1) {
+        // The slot after the list is the children's, free between picks: a
+        // copy of the score there ends the scan without a bounds test.
+        Move* const stop = stack + end;
+        stop->score = run.best;
+        Move* found = stack + run.next;
+        while (found->score != run.best) ++found;
+        if (found != stop) {
+            std::swap(stack[start], *found);
+            run.next = static_cast<int>(found - stack) + 1;
+            return;
+        }
+    }
+    int bestScore = -1;
+    for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
+    run.best = bestScore;
+    if (bestScore == -1) return;
+    Move* chosen = stack + start;
+    while (chosen->score != bestScore) ++chosen;
+    std::swap(stack[start], *chosen);
+    run.next = static_cast<int>(chosen - stack) + 1;
 }
