@@ -144,7 +144,7 @@ void Position::generateMoves() {
         if (castleRights & CASTLE_BK) out.quiet(4, 6, BIT_CASTLE);
         if (castleRights & CASTLE_BQ) out.quiet(4, 2, BIT_CASTLE);
     }
-    pushEnPassant(out);
+    if (epSquare != -1) pushEnPassant(out);
     finishMoves(out);
 }
 
@@ -228,15 +228,15 @@ void Position::generateCaptures() {
         if (BB.rookLines[s] & enemies) slide(s, ROOK_DIRECTIONS, pieceValue[QUEEN]);
         if (BB.bishopLines[s] & enemies) slide(s, BISHOP_DIRECTIONS, pieceValue[QUEEN]);
     });
-    pushEnPassant(out);
+    if (epSquare != -1) pushEnPassant(out);
     finishMoves(out);
 }
 
-// En passant: the capturer on the a-file side of the target first. The target
-// square is empty, so the move is scored from history like a quiet move.
+// En passant, for a position with an en-passant square: the capturer on the
+// a-file side of the target first. The target square is empty, so the move is
+// scored from history like a quiet move.
 void Position::pushEnPassant(MoveWriter& out) {
     const int e = epSquare;
-    if (e == -1) return;
     const int side = sideToMove;
     const int fromLeft = side == WHITE ? e + 7 : e - 9;
     const int fromRight = side == WHITE ? e + 9 : e - 7;
