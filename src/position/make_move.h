@@ -59,6 +59,21 @@ inline bool Position::inCheck(int c) const {
     return attackedOn(pieceLists.squareAt(c, KING, 0), 1 - c, pieceLists.all(), ~Bitboard{0});
 }
 
+inline Bitboard Position::pinnedPieces() const {
+    const PieceLists& lists = pieceLists;
+    const int king = lists.squareAt(sideToMove, KING, 0);
+    const Bitboard* theirs = lists.sets[opponent];
+    const Bitboard occupied = lists.all();
+    Bitboard sliders = (BB.rookLines[king] & (theirs[ROOK] | theirs[QUEEN])) |
+                       (BB.bishopLines[king] & (theirs[BISHOP] | theirs[QUEEN]));
+    Bitboard pinned = 0;
+    for (; sliders; sliders &= sliders - 1) {
+        const Bitboard between = BB.between[king][std::countr_zero(sliders)] & occupied;
+        if (between && !(between & (between - 1))) pinned |= between;
+    }
+    return pinned & lists.occupied[sideToMove];
+}
+
 // Would the side to move's king stand attacked once the piece on `from` went
 // to `to` (taking what stands there)?
 inline bool Position::exposesKing(int from, int to, bool kingMoves) const {
@@ -89,7 +104,7 @@ inline void Position::recordMove(const Move& move, int captured) {
 
 // A move that is no castling, en passant or promotion is made here, in the
 // caller; the others by makeMoveAny, which holds the full rules.
-inline bool Position::makeMove(const Move& move) {
+inline bool Position::makeMove(const Move& move, Bitboard unsafe) {
     const int bits = move.bits;
     if (bits & (BIT_PROMOTION | BIT_CASTLE | BIT_EN_PASSANT)) return makeMoveAny(move);
     const int from = move.from;
@@ -100,7 +115,7 @@ inline bool Position::makeMove(const Move& move) {
     const int type = piece[from];
     if (captured == KING) return false;
     PieceLists& lists = pieceLists;
-    if (exposesKing(from, to, type == KING)) {
+    if (((unsafe & bitOf(from)) || type == KING) && exposesKing(from, to, type == KING)) {
         if (captured != EMPTY) lists.swapWithLast(enemy, captured, to);
         return false;
     }

@@ -107,13 +107,20 @@ public:
     // Make and take back (make_move.cpp; the common cases inline in make_move.h).
     // A refused move leaves the board as it was, but the list order as making
     // and taking it back would: search and generation order depend on it.
-    bool makeMove(const Move& move);
+    // `unsafe` holds the squares whose moves need the test of the king: by
+    // default all of them. A caller that knows the side to move is not in
+    // check may pass pinnedPieces(), because then only a king move, en
+    // passant or a move of a pinned piece can leave the king attacked.
+    bool makeMove(const Move& move, Bitboard unsafe = ~Bitboard{0});
     void takeBack();
     // Whether makeMove would accept the move. The position is left exactly as
     // it was, list order included.
     bool isLegal(const Move& move);
     bool isAttacked(int square, int byColor) const;
     bool inCheck(int color) const;
+    // The side to move's pieces that stand alone between its king and an
+    // enemy rook, bishop or queen on the line through both.
+    Bitboard pinnedPieces() const;
 
     // Evaluation (src/eval).
     int evaluate();

@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,66 @@ TEST(IsLegal, KingCaptureIsRefused) {
     ASSERT_NE(rootMove(p, "e2e1"), nullptr);
     EXPECT_FALSE(p.isLegal(*rootMove(p, "e2e1")));
     EXPECT_TRUE(p.isLegal(*rootMove(p, "e2d2")));
+}
+
+Bitboard squaresOf(std::initializer_list<const char*> names) {
+    Bitboard set = 0;
+    for (const char* n : names) set |= bitOf((7 - (n[1] - '1')) * 8 + (n[0] - 'a'));
+    return set;
+}
+
+TEST(PinnedPieces, LoneOwnPiecesBetweenKingAndSlider) {
+    struct Case {
+        const char* fen;
+        Bitboard pinned;
+    } cases[] = {
+        {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", squaresOf({"e2"})},                // on a file
+        {"4k3/8/8/b7/8/8/3N4/4K3 w - - 0 1", squaresOf({"d2"})},                 // on a diagonal
+        {"4k3/8/8/8/8/8/8/q1NBK3 w - - 0 1", 0},                                 // two pieces between
+        {"4k3/8/8/8/8/8/8/q1nBK3 w - - 0 1", 0},                                 // one of them the enemy's
+        {"4k3/8/8/8/8/8/8/r2RK3 w - - 0 1", squaresOf({"d1"})},                  // a rook pinned by a rook
+        {"4k3/8/8/8/1q6/8/3P4/4K2r w - - 0 1", squaresOf({"d2"})},               // pinned, and a free line
+        {"4k3/8/8/8/8/5n2/8/4K3 w - - 0 1", 0},                                  // a knight pins nothing
+        {"q3k3/1P6/8/8/8/8/8/4K3 b - - 0 1", 0},                                 // black to move, own queen
+        {"4k3/3p4/8/1B6/8/8/8/4K3 b - - 0 1", squaresOf({"d7"})},               // black pinned
+    };
+    for (const Case& c : cases) {
+        auto board = boardFromFen(c.fen);
+        EXPECT_EQ(board->position.pinnedPieces(), c.pinned) << c.fen;
+    }
+}
+
+// Two boards walk the same tree in step, one testing the king after every
+// move, the other only where pinnedPieces says it must (out of check). They
+// must accept the same moves and keep the same list order, refusals included.
+void walkInStep(Position& full, Position& pinned, int depth) {
+    full.generateMoves();
+    pinned.generateMoves();
+    const int ply = full.searchPly;
+    const bool inCheck = pinned.inCheck(pinned.sideToMove);
+    const Bitboard unsafe = inCheck ? ~Bitboard{0} : pinned.pinnedPieces();
+    for (int i = full.firstMove[ply]; i < full.firstMove[ply + 1]; ++i) {
+        const bool made = full.makeMove(full.moveStack[i]);
+        ASSERT_EQ(pinned.makeMove(pinned.moveStack[i], unsafe), made) << full.moveStack[i].toText();
+        ASSERT_EQ(listEntries(pinned), listEntries(full)) << full.moveStack[i].toText();
+        if (!made) continue;
+        if (depth > 1) walkInStep(full, pinned, depth - 1);
+        full.takeBack();
+        pinned.takeBack();
+    }
+}
+
+TEST(PinnedPieces, SkippingTheKingTestAcceptsTheSameMoves) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "4k3/4r3/8/1b6/8/3n4/4B3/R3K2q w Q - 0 1",
+    };
+    for (const char* fen : fens) {
+        auto full = boardFromFen(fen);
+        auto pinned = boardFromFen(fen);
+        walkInStep(full->position, pinned->position, 3);
+    }
 }
 
 }  // namespace
