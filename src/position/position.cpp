@@ -96,7 +96,8 @@ bool Position::isConsistent() const {
             material += n * NON_PAWN_VALUE[t];
             for (int i = 0; i < n; ++i) {
                 int s = pieceLists.squareAt(c, t, i);
-                if (s < 0 || s > 63 || color[s] != c || piece[s] != t || pieceLists.slot[s] != PieceLists::entryOf(c, t, i)) return false;
+                if (s < 0 || s > 63 || color[s] != c || piece[s] != t) return false;
+                if (pieceLists.slot[s] != PieceLists::entryOf(c, t, i)) return false;
                 for (int j = 0; j < i; ++j) {
                     if (pieceLists.squareAt(c, t, j) == s) return false;
                 }

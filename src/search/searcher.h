@@ -45,8 +45,8 @@ public:
     // The move the last driver call chose; isNone() when there was none.
     Move bestMove() const { return pv[0][0]; }
 
-    // Move picking and bookkeeping shared by both searches (searcher.cpp).
-    // Both inline below: the searches call them for every move they try.
+    // Move picking and bookkeeping shared by both searches (searcher.cpp;
+    // the two picks inline below, as the searches call them for every move).
     void pickMove(int start, int end);
     // pickMove for a loop that picks start, start + 1, ... in turn: `run`
     // remembers the last pick's score and where it was found, so the next
