@@ -90,11 +90,12 @@ inline void Searcher::pickMove(int start, int end) {
     }
     Move* chosen = stack + start;
     int bestScore = std::max(chosen->score, -1);
+    // Selects rather than branches: which move is best is a guess a branch
+    // often gets wrong.
     for (Move* m = chosen + 1; m != stack + end; ++m) {
-        if (m->score > bestScore) {
-            bestScore = m->score;
-            chosen = m;
-        }
+        const bool better = m->score > bestScore;
+        bestScore = better ? m->score : bestScore;
+        chosen = better ? m : chosen;
     }
     std::swap(stack[start], *chosen);
 }
