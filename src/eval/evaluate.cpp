@@ -54,14 +54,13 @@ struct RookLines {
     Bitboard between[64][64] = {};
 };
 
+// Built from the attack test's between sets: one lookup then tells both
+// whether the rooks share a line and what stands between them.
 constexpr RookLines makeRookLines() {
     RookLines t;
     for (int a = 0; a < 64; ++a) {
         for (int b = 0; b < 64; ++b) {
-            if (a == b || (rowOf(a) != rowOf(b) && fileOf(a) != fileOf(b))) continue;
-            const int step = rowOf(a) == rowOf(b) ? (b > a ? 1 : -1) : (b > a ? 8 : -8);
-            for (int s = a + step; s != b; s += step) t.between[a][b] |= bitOf(s);
-            t.between[a][b] |= bitOf(b);
+            if (BB.rookLines[a] & bitOf(b)) t.between[a][b] = BB.between[a][b] | bitOf(b);
         }
     }
     return t;

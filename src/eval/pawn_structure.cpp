@@ -74,56 +74,50 @@ constexpr PawnMasks makePawnMasks() {
 
 constexpr PawnMasks MASKS = makePawnMasks();
 
+// One colour's pawn tables: square values of both formulas, passed bonuses.
+struct PawnTables {
+    const int (&middlegame)[64];
+    const int (&endgame)[64];
+    const int (&passed)[64];
+};
+constexpr PawnTables PAWN_TABLES[2] = {
+    {pawnTableWhite, pawnEndgameTableWhite, passedPawnWhite},
+    {pawnTableBlack, pawnEndgameTableBlack, passedPawnBlack},
+};
+
 // Doubled (an own pawn behind it on its file), isolated (no own pawn on a
 // neighbouring file) or backward (every own pawn on the neighbouring files
-// ahead of it, and a black pawn guards the square in front), and passed (no
-// black pawn ahead of it on its file or the neighbouring ones): one white
-// pawn at a time. Both formulas' square tables are added up.
-void whitePawns(PawnStructure& p) {
-    const Bitboard own = p.whitePawns;
-    const Bitboard enemy = p.blackPawns;
+// ahead of it, and an enemy pawn guards the square in front), and passed (no
+// enemy pawn ahead of it on its file or the neighbouring ones): one pawn of
+// colour C at a time. Both formulas' square tables are added up. Black's
+// pawns are white's mirror image: they move the other way.
+template <int C>
+void pawnsOf(PawnStructure& p) {
+    constexpr int ENEMY = 1 - C;
+    constexpr int STEP = C == WHITE ? -8 : 8;  // towards promotion
+    const Bitboard own = C == WHITE ? p.whitePawns : p.blackPawns;
+    const Bitboard enemy = C == WHITE ? p.blackPawns : p.whitePawns;
+    const PawnTables& tables = PAWN_TABLES[C];
     int sum = 0, middlegame = 0, endgame = 0;
     forEachSquare(own, [&](int s) {
         const int r = rowOf(s);
+        // On its fifth rank or further back (rank 5 for white, 4 for black).
+        const bool farEnoughBack = C == WHITE ? r >= 3 : r <= 4;
         const Bitboard neighbours = MASKS.neighbours[s];
         sum += 100;
-        middlegame += pawnTableWhite[s];
-        endgame += pawnEndgameTableWhite[s];
-        if (own & MASKS.behindOnFile[WHITE][s]) sum += DOUBLED_PAWN_PENALTY;
+        middlegame += tables.middlegame[s];
+        endgame += tables.endgame[s];
+        if (own & MASKS.behindOnFile[C][s]) sum += DOUBLED_PAWN_PENALTY;
         const bool open = !(enemy & MASKS.file[s]);
         if (!(own & neighbours)) {
             sum += open ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
-        } else if (r >= 3 && !(own & MASKS.notAhead[WHITE][s]) && (enemy & BB.pawnAttackers[BLACK][s - 8])) {
+        } else if (farEnoughBack && !(own & MASKS.notAhead[C][s]) && (enemy & BB.pawnAttackers[ENEMY][s + STEP])) {
             sum += open ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
         }
-        if (!(enemy & MASKS.aheadOnThreeFiles[WHITE][s])) sum += passedPawnWhite[s];
+        if (!(enemy & MASKS.aheadOnThreeFiles[C][s])) sum += tables.passed[s];
     });
-    p.middlegamePawns[WHITE] = sum + middlegame;
-    p.endgamePawns[WHITE] = sum + endgame;
-}
-
-// The mirror image of whitePawns.
-void blackPawns(PawnStructure& p) {
-    const Bitboard own = p.blackPawns;
-    const Bitboard enemy = p.whitePawns;
-    int sum = 0, middlegame = 0, endgame = 0;
-    forEachSquare(own, [&](int s) {
-        const int r = rowOf(s);
-        const Bitboard neighbours = MASKS.neighbours[s];
-        sum += 100;
-        middlegame += pawnTableBlack[s];
-        endgame += pawnEndgameTableBlack[s];
-        if (own & MASKS.behindOnFile[BLACK][s]) sum += DOUBLED_PAWN_PENALTY;
-        const bool open = !(enemy & MASKS.file[s]);
-        if (!(own & neighbours)) {
-            sum += open ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
-        } else if (r <= 4 && !(own & MASKS.notAhead[BLACK][s]) && (enemy & BB.pawnAttackers[WHITE][s + 8])) {
-            sum += open ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
-        }
-        if (!(enemy & MASKS.aheadOnThreeFiles[BLACK][s])) sum += passedPawnBlack[s];
-    });
-    p.middlegamePawns[BLACK] = sum + middlegame;
-    p.endgamePawns[BLACK] = sum + endgame;
+    p.middlegamePawns[C] = sum + middlegame;
+    p.endgamePawns[C] = sum + endgame;
 }
 
 // The three files on the king's side of the board; the file nearest the
@@ -154,8 +148,8 @@ PawnStructure pawnStructureOf(uint64_t whitePawns, uint64_t blackPawns) {
     p.whitePawns = whitePawns;
     p.blackPawns = blackPawns;
     scanPawnFiles(p);
-    ::whitePawns(p);
-    ::blackPawns(p);
+    pawnsOf<WHITE>(p);
+    pawnsOf<BLACK>(p);
     shelters(p);
     rookFiles(p);
     return p;

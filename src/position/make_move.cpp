@@ -113,7 +113,6 @@ bool Position::isLegal(const Move& move) {
     return !exposesKing(move.from, move.to, piece[move.from] == KING);
 }
 
-
 // Tests a castling's squares and, when it may be made, moves its rook and
 // marks the side castled; the king moves as any piece does.
 bool Position::moveCastlingRook(int side, int kingTo) {
@@ -183,7 +182,5 @@ void Position::takeBackAny() {
     }
 }
 
-// Pawns, knights and the king by the squares they would attack t from; each
-// slider direction by the nearest occupied square from t, and only where a
-// slider of c stands somewhere on that ray.
+// The attack test on the board as it stands (see attackedOn).
 bool Position::isAttacked(int t, int c) const { return attackedOn(t, c, pieceLists.all(), ~Bitboard{0}); }

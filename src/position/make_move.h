@@ -37,6 +37,12 @@ inline void Position::takeBack() {
     if (captured != EMPTY) pieceLists.add(enemy, captured, to);
 }
 
+// The enemy rooks, bishops and queens on one of t's lines, seen through
+// every other piece.
+inline Bitboard linedSliders(int t, const Bitboard* theirs) {
+    return (BB.rookLines[t] & (theirs[ROOK] | theirs[QUEEN])) | (BB.bishopLines[t] & (theirs[BISHOP] | theirs[QUEEN]));
+}
+
 // The attack test on a board with the given occupancy, counting only the
 // pieces of c on `standing` squares. A slider on one of t's lines attacks it
 // when nothing stands between them.
@@ -45,9 +51,7 @@ inline bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard stand
     if (((BB.pawnAttackers[c][t] & theirs[PAWN]) | (BB.knight[t] & theirs[KNIGHT]) | (BB.king[t] & theirs[KING])) &
         standing)
         return true;
-    Bitboard sliders = ((BB.rookLines[t] & (theirs[ROOK] | theirs[QUEEN])) |
-                        (BB.bishopLines[t] & (theirs[BISHOP] | theirs[QUEEN]))) &
-                       standing;
+    Bitboard sliders = linedSliders(t, theirs) & standing;
     for (; sliders; sliders &= sliders - 1) {
         if (!(BB.between[t][std::countr_zero(sliders)] & occupied)) return true;
     }
@@ -62,10 +66,8 @@ inline bool Position::inCheck(int c) const {
 inline Bitboard Position::pinnedPieces() const {
     const PieceLists& lists = pieceLists;
     const int king = lists.squareAt(sideToMove, KING, 0);
-    const Bitboard* theirs = lists.sets[opponent];
     const Bitboard occupied = lists.all();
-    Bitboard sliders = (BB.rookLines[king] & (theirs[ROOK] | theirs[QUEEN])) |
-                       (BB.bishopLines[king] & (theirs[BISHOP] | theirs[QUEEN]));
+    Bitboard sliders = linedSliders(king, lists.sets[opponent]);
     Bitboard pinned = 0;
     for (; sliders; sliders &= sliders - 1) {
         const Bitboard between = BB.between[king][std::countr_zero(sliders)] & occupied;

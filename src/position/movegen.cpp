@@ -14,6 +14,13 @@ namespace {
 
 constexpr bool onLastRank(int s) { return s < 8 || s >= 56; }
 
+// Visits the squares of one list in list order: the order of generation.
+template <typename Visit>
+void forEachPiece(const PieceLists& lists, int side, int type, Visit visit) {
+    const int* squares = lists.squares[side][type];
+    for (int i = 0, n = lists.count(side, type); i < n; ++i) visit(squares[i]);
+}
+
 }  // namespace
 
 // Writes moves at `next`. The generators keep it, and everything else they
@@ -120,10 +127,7 @@ void Position::generateMoves() {
             else if (isEmpty(*t)) out.quiet(s, *t, 0);
         }
     };
-    auto forEach = [&](int type, auto visit) {
-        const int* squares = lists.squares[side][type];
-        for (int i = 0, n = lists.count(side, type); i < n; ++i) visit(squares[i]);
-    };
+    auto forEach = [&](int type, auto visit) { forEachPiece(lists, side, type, visit); };
 
     forEach(ROOK, [&](int s) { slide(s, rookRays[s], pieceValue[ROOK], false); });
     forEach(BISHOP, [&](int s) { slide(s, bishopRays[s], pieceValue[BISHOP], true); });
@@ -210,10 +214,7 @@ void Position::generateCaptures() {
             }
         }
     };
-    auto forEach = [&](int type, auto visit) {
-        const int* squares = lists.squares[side][type];
-        for (int i = 0, n = lists.count(side, type); i < n; ++i) visit(squares[i]);
-    };
+    auto forEach = [&](int type, auto visit) { forEachPiece(lists, side, type, visit); };
 
     forEach(ROOK, [&](int s) {
         if (BB.rookLines[s] & enemies) slide(s, ROOK_DIRECTIONS, pieceValue[ROOK]);
