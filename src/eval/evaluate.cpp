@@ -3,6 +3,7 @@
 #include "eval/eval_tables.h"
 #include "eval/pawn_structure.h"
 #include "position/position.h"
+#include "search/searcher.h"
 
 // The static evaluation: both colours collect a sum of terms, and the result
 // is their difference seen from the side to move. The middlegame formula
@@ -168,7 +169,7 @@ int Position::evaluate() {
     if (totalWhite > totalBlack && materialBlack < rootMaterialBlack) white += TRADE_DOWN_BONUS;
     if (totalBlack > totalWhite && materialWhite < rootMaterialWhite) black += TRADE_DOWN_BONUS;
 
-    const PawnStructure& pawns = pawnCache.probe(lists.sets[WHITE][PAWN], lists.sets[BLACK][PAWN]);
+    const PawnStructure& pawns = searcher.pawnCache.probe(lists.sets[WHITE][PAWN], lists.sets[BLACK][PAWN]);
     if (middlegame) addMiddlegameTerms(*this, pawns, white, black);
     else addEndgameTerms(lists, pawns, white, black);
     pawnRowWhite = pawns.pawnRowWhite;

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/piece_lists.h"
 
@@ -87,7 +86,6 @@ public:
     int pieceMaterialBlack = 0;
     bool whiteCastled = false;
     bool blackCastled = false;
-    PawnCache pawnCache;  // evaluate's pawn-structure terms by pawn placement
 
     // Geometry (geometry.cpp).
     void initRays();
