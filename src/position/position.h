@@ -122,6 +122,11 @@ public:
 
     // Evaluation (src/eval).
     int evaluate();
+    // evaluate() where that lies strictly between alpha and beta; otherwise
+    // a value on the same side of the window (at least beta, or at most
+    // alpha), found without the terms that cannot bring the score into it.
+    // Its effects on the position are those of evaluate().
+    int evaluateWithin(int alpha, int beta);
     bool insufficientMaterial() const;
     int whiteShelter(int i) const;
     int blackShelter(int i) const;
