@@ -17,10 +17,30 @@ namespace {
 
 constexpr int MIDDLEGAME_THRESHOLD = 1200;
 
-int castling(bool castled, int rights, int bothRights) {
+constexpr int castling(bool castled, int rights, int bothRights) {
     if (castled) return CASTLED_BONUS;
     return (rights & bothRights) == bothRights ? UNCASTLED_PENALTY : 0;
 }
+
+// White's castling term less black's, by the two castled flags and the rights.
+struct CastlingTerms {
+    int byFlags[2][2][16];
+};
+
+constexpr CastlingTerms makeCastlingTerms() {
+    CastlingTerms t{};
+    for (int rights = 0; rights < 16; ++rights) {
+        for (int white = 0; white < 2; ++white) {
+            for (int black = 0; black < 2; ++black) {
+                t.byFlags[white][black][rights] =
+                    castling(white, rights, CASTLE_WK | CASTLE_WQ) - castling(black, rights, CASTLE_BK | CASTLE_BQ);
+            }
+        }
+    }
+    return t;
+}
+
+constexpr CastlingTerms CASTLING_TERMS = makeCastlingTerms();
 
 // King table, and the pawn cover of the king's wing while the king stands
 // on its back rank.
@@ -116,8 +136,7 @@ int minorPieces(const PieceLists& lists, int c) {
 // and queen moves of the side that was to move after a full one).
 [[gnu::always_inline]] inline int middlegameTerms(const Position& p, const PawnStructure& pawns) {
     const PieceLists& lists = p.pieceLists;
-    int score = castling(p.whiteCastled, p.castleRights, CASTLE_WK | CASTLE_WQ) -
-                castling(p.blackCastled, p.castleRights, CASTLE_BK | CASTLE_BQ);
+    int score = CASTLING_TERMS.byFlags[p.whiteCastled][p.blackCastled][p.castleRights];
     score += pawns.middlegamePawns[WHITE] - pawns.middlegamePawns[BLACK];
     score += king(lists, pawns, WHITE, kingTableWhite, 7) - king(lists, pawns, BLACK, kingTableBlack, 0);
     return score + p.mobility[WHITE] - p.mobility[BLACK];
