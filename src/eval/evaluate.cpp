@@ -42,16 +42,29 @@ constexpr CastlingTerms makeCastlingTerms() {
 
 constexpr CastlingTerms CASTLING_TERMS = makeCastlingTerms();
 
+// The wing whose pawn cover counts for a king of each colour on each square:
+// the queen's or the king's wing of its own back rank, else none.
+struct KingWings {
+    int8_t of[2][64];
+};
+
+constexpr KingWings makeKingWings() {
+    KingWings t{};
+    for (int s = 0; s < 64; ++s) {
+        const int wing = fileOf(s) < 3 ? QUEEN_WING : fileOf(s) > 4 ? KING_WING : NO_WING;
+        t.of[WHITE][s] = static_cast<int8_t>(rowOf(s) == 7 ? wing : NO_WING);
+        t.of[BLACK][s] = static_cast<int8_t>(rowOf(s) == 0 ? wing : NO_WING);
+    }
+    return t;
+}
+
+constexpr KingWings KING_WINGS = makeKingWings();
+
 // King table, and the pawn cover of the king's wing while the king stands
 // on its back rank.
-int king(const PieceLists& lists, const PawnStructure& pawns, int c, const int (&table)[64], int backRow) {
+int king(const PieceLists& lists, const PawnStructure& pawns, int c, const int (&table)[64]) {
     const int k = lists.squareAt(c, KING, 0);
-    int sum = table[k];
-    if (rowOf(k) == backRow) {
-        if (fileOf(k) < 3) sum += pawns.queenWingShelter[c];
-        else if (fileOf(k) > 4) sum += pawns.kingWingShelter[c];
-    }
-    return sum;
+    return table[k] + pawns.shelter[c][KING_WINGS.of[c][k]];
 }
 
 // What the rook terms need to know about one colour.
@@ -98,17 +111,23 @@ int connectedRooks(Bitboard breakers, int a, int b) {
     return line && !(line & breakers) ? CONNECTED_ROOKS_BONUS : 0;
 }
 
+// A rook's file bonus, by whether its file lacks own pawns and whether it
+// lacks enemy pawns.
+constexpr int ROOK_FILE_BONUS[2][2] = {{0, 0}, {ROOK_HALF_OPEN_FILE_BONUS, ROOK_OPEN_FILE_BONUS}};
+
 // `breakers` holds every piece that is neither a rook nor a queen.
 [[gnu::always_inline]] inline int rooks(const PieceLists& lists, const PawnStructure& pawns, const RookSide& side,
                                         Bitboard breakers) {
     const int n = lists.count(side.color, ROOK);
     const int* squares = lists.squares[side.color][ROOK];
-    const int8_t* fileBonus = pawns.rookFileBonus[side.color];
+    const unsigned ownless = pawns.pawnlessFiles[side.color];
+    const unsigned enemyless = pawns.pawnlessFiles[1 - side.color];
+    auto fileBonus = [&](int s) { return ROOK_FILE_BONUS[(ownless >> fileOf(s)) & 1][(enemyless >> fileOf(s)) & 1]; };
     int sum = 0;
     // Rarely more than two: those two first, the loop only for promoted rooks.
-    if (n > 0) sum += fileBonus[fileOf(squares[0])];
-    if (n > 1) sum += fileBonus[fileOf(squares[1])];
-    for (int i = 2; i < n; ++i) sum += fileBonus[fileOf(squares[i])];
+    if (n > 0) sum += fileBonus(squares[0]);
+    if (n > 1) sum += fileBonus(squares[1]);
+    for (int i = 2; i < n; ++i) sum += fileBonus(squares[i]);
     if (lists.sets[side.color][ROOK] & side.seventhRank) {
         for (int i = 0; i < n; ++i) {
             if (rowOf(squares[i]) == side.seventhRow) sum += ROOK_ON_SEVENTH_BONUS;
@@ -138,7 +157,7 @@ int minorPieces(const PieceLists& lists, int c) {
     const PieceLists& lists = p.pieceLists;
     int score = CASTLING_TERMS.byFlags[p.whiteCastled][p.blackCastled][p.castleRights];
     score += pawns.middlegamePawns[WHITE] - pawns.middlegamePawns[BLACK];
-    score += king(lists, pawns, WHITE, kingTableWhite, 7) - king(lists, pawns, BLACK, kingTableBlack, 0);
+    score += king(lists, pawns, WHITE, kingTableWhite) - king(lists, pawns, BLACK, kingTableBlack);
     return score + p.mobility[WHITE] - p.mobility[BLACK];
 }
 

@@ -30,12 +30,12 @@ void scanPawnFiles(PawnStructure& p) {
         p.pawnRowBlack[i] = NO_BLACK_PAWN;
     }
     forEachSquare(p.whitePawns, [&](int s) {
-        int& row = p.pawnRowWhite[fileOf(s) + 1];
-        if (rowOf(s) > row) row = rowOf(s);
+        int8_t& row = p.pawnRowWhite[fileOf(s) + 1];
+        if (rowOf(s) > row) row = static_cast<int8_t>(rowOf(s));
     });
     forEachSquare(p.blackPawns, [&](int s) {
-        int& row = p.pawnRowBlack[fileOf(s) + 1];
-        if (rowOf(s) < row) row = rowOf(s);
+        int8_t& row = p.pawnRowBlack[fileOf(s) + 1];
+        if (rowOf(s) < row) row = static_cast<int8_t>(rowOf(s));
     });
 }
 
@@ -116,8 +116,8 @@ void pawnsOf(PawnStructure& p) {
         }
         if (!(enemy & MASKS.aheadOnThreeFiles[C][s])) sum += tables.passed[s];
     });
-    p.middlegamePawns[C] = sum + middlegame;
-    p.endgamePawns[C] = sum + endgame;
+    p.middlegamePawns[C] = static_cast<int16_t>(sum + middlegame);
+    p.endgamePawns[C] = static_cast<int16_t>(sum + endgame);
 }
 
 // The three files on the king's side of the board; the file nearest the
@@ -125,20 +125,20 @@ void pawnsOf(PawnStructure& p) {
 void shelters(PawnStructure& p) {
     const auto white = [&](int i) { return whiteShelterOf(p.pawnRowWhite[i], p.pawnRowBlack[i]); };
     const auto black = [&](int i) { return blackShelterOf(p.pawnRowBlack[i], p.pawnRowWhite[i]); };
-    p.queenWingShelter[WHITE] = white(1) + white(2) + (white(3) >> 1);
-    p.kingWingShelter[WHITE] = white(8) + white(7) + (white(6) >> 1);
-    p.queenWingShelter[BLACK] = black(1) + black(2) + (black(3) >> 1);
-    p.kingWingShelter[BLACK] = black(8) + black(7) + (black(6) >> 1);
+    const auto wing = [](int a, int b, int c) { return static_cast<int8_t>(a + b + (c >> 1)); };
+    p.shelter[WHITE][NO_WING] = p.shelter[BLACK][NO_WING] = 0;
+    p.shelter[WHITE][QUEEN_WING] = wing(white(1), white(2), white(3));
+    p.shelter[WHITE][KING_WING] = wing(white(8), white(7), white(6));
+    p.shelter[BLACK][QUEEN_WING] = wing(black(1), black(2), black(3));
+    p.shelter[BLACK][KING_WING] = wing(black(8), black(7), black(6));
 }
 
-void rookFiles(PawnStructure& p) {
-    for (int f = 0; f < 8; ++f) {
-        const bool noWhite = p.pawnRowWhite[f + 1] == NO_WHITE_PAWN;
-        const bool noBlack = p.pawnRowBlack[f + 1] == NO_BLACK_PAWN;
-        const int open = noWhite && noBlack ? ROOK_OPEN_FILE_BONUS : ROOK_HALF_OPEN_FILE_BONUS;
-        p.rookFileBonus[WHITE][f] = static_cast<int8_t>(noWhite ? open : 0);
-        p.rookFileBonus[BLACK][f] = static_cast<int8_t>(noBlack ? open : 0);
-    }
+// The files a pawn set leaves empty, as the low byte's bits.
+uint8_t pawnlessFilesOf(uint64_t pawns) {
+    pawns |= pawns >> 32;
+    pawns |= pawns >> 16;
+    pawns |= pawns >> 8;
+    return static_cast<uint8_t>(~pawns);
 }
 
 }  // namespace
@@ -151,7 +151,8 @@ PawnStructure pawnStructureOf(uint64_t whitePawns, uint64_t blackPawns) {
     pawnsOf<WHITE>(p);
     pawnsOf<BLACK>(p);
     shelters(p);
-    rookFiles(p);
+    p.pawnlessFiles[WHITE] = pawnlessFilesOf(whitePawns);
+    p.pawnlessFiles[BLACK] = pawnlessFilesOf(blackPawns);
     return p;
 }
 

@@ -34,7 +34,7 @@ constexpr int MOVE_STACK_SIZE = MAX_PLY * MOVES_PER_PLY;
 // descending at HISTORY_CAPACITY - 1 entries.
 constexpr int HISTORY_CAPACITY = 2048;
 // The pawn rows a position shows before it has been evaluated.
-inline constexpr int NO_PAWN_ROWS[10] = {};
+inline constexpr int8_t NO_PAWN_ROWS[10] = {};
 
 // The one game-state object: board, piece lists, rights, counters, the move
 // stack shared by all plies of a search line, and the game history. Every
@@ -79,8 +79,8 @@ public:
     // The pawn rows of the last evaluation (PawnStructure's, ten entries
     // each): a view of its pawn-cache entry, which only a later evaluation
     // can rewrite. All 0 before the first one.
-    const int* pawnRowWhite = NO_PAWN_ROWS;
-    const int* pawnRowBlack = NO_PAWN_ROWS;
+    const int8_t* pawnRowWhite = NO_PAWN_ROWS;
+    const int8_t* pawnRowBlack = NO_PAWN_ROWS;
     int mobility[2] = {};
     int pieceMaterialWhite = 0;
     int pieceMaterialBlack = 0;

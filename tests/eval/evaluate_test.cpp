@@ -329,15 +329,15 @@ TEST(Evaluate, ShelterOfOneFile) {
     auto board = std::make_unique<Board>();
     Position& p = board->position;
     // The rows a position points at must outlive it.
-    static int whiteRows[10], blackRows[10];
+    static int8_t whiteRows[10], blackRows[10];
     p.pawnRowWhite = whiteRows;
     p.pawnRowBlack = blackRows;
     for (const Case& c : cases) {
-        whiteRows[4] = c.own;
-        blackRows[4] = c.enemy;
+        whiteRows[4] = static_cast<int8_t>(c.own);
+        blackRows[4] = static_cast<int8_t>(c.enemy);
         EXPECT_EQ(p.whiteShelter(4), c.expected) << c.own << " " << c.enemy;
-        blackRows[4] = 7 - c.own;
-        whiteRows[4] = 7 - c.enemy;
+        blackRows[4] = static_cast<int8_t>(7 - c.own);
+        whiteRows[4] = static_cast<int8_t>(7 - c.enemy);
         EXPECT_EQ(p.blackShelter(4), c.expected) << c.own << " " << c.enemy;
     }
 }
@@ -376,7 +376,7 @@ private:
 
     void check() {
         const int full = p.evaluate();
-        const int* rows[2] = {p.pawnRowWhite, p.pawnRowBlack};
+        const int8_t* rows[2] = {p.pawnRowWhite, p.pawnRowBlack};
         const int offsets[] = {-900, -300, -90, -1, 0, 1, 90, 300, 900};
         for (int low : offsets) {
             for (int high : offsets) {

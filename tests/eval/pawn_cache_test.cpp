@@ -17,10 +17,10 @@ bool sameTerms(const PawnStructure& a, const PawnStructure& b) {
     }
     for (int c = WHITE; c <= BLACK; ++c) {
         if (a.middlegamePawns[c] != b.middlegamePawns[c] || a.endgamePawns[c] != b.endgamePawns[c] ||
-            a.queenWingShelter[c] != b.queenWingShelter[c] || a.kingWingShelter[c] != b.kingWingShelter[c])
+            a.pawnlessFiles[c] != b.pawnlessFiles[c])
             return false;
-        for (int f = 0; f < 8; ++f) {
-            if (a.rookFileBonus[c][f] != b.rookFileBonus[c][f]) return false;
+        for (int wing = NO_WING; wing <= KING_WING; ++wing) {
+            if (a.shelter[c][wing] != b.shelter[c][wing]) return false;
         }
     }
     return true;
@@ -86,7 +86,7 @@ private:
         arrangements[{lists.sets[WHITE][PAWN], lists.sets[BLACK][PAWN]}].insert(lists.all());
         std::swap(cache, walkCache);
         const int cached = p.evaluate();
-        int rows[20];
+        int8_t rows[20];
         std::copy(p.pawnRowWhite, p.pawnRowWhite + 10, rows);
         std::copy(p.pawnRowBlack, p.pawnRowBlack + 10, rows + 10);
         std::swap(cache, walkCache);

@@ -45,9 +45,17 @@ Terms termsOf(const PawnStructure& p) {
     for (int c = WHITE; c <= BLACK; ++c) {
         t.middlegame[c] = p.middlegamePawns[c];
         t.endgame[c] = p.endgamePawns[c];
-        t.queenWing[c] = p.queenWingShelter[c];
-        t.kingWing[c] = p.kingWingShelter[c];
-        for (int f = 0; f < 8; ++f) t.rookFile[c][f] = p.rookFileBonus[c][f];
+        t.queenWing[c] = p.shelter[c][QUEEN_WING];
+        t.kingWing[c] = p.shelter[c][KING_WING];
+        EXPECT_EQ(p.shelter[c][NO_WING], 0);
+    }
+    // Files without pawns of a colour: open when the other colour has none there either.
+    for (int f = 0; f < 8; ++f) {
+        const bool noWhite = (p.pawnlessFiles[WHITE] >> f) & 1;
+        const bool noBlack = (p.pawnlessFiles[BLACK] >> f) & 1;
+        const int open = noWhite && noBlack ? ROOK_OPEN_FILE_BONUS : ROOK_HALF_OPEN_FILE_BONUS;
+        t.rookFile[WHITE][f] = noWhite ? open : 0;
+        t.rookFile[BLACK][f] = noBlack ? open : 0;
     }
     return t;
 }
