@@ -1,10 +1,12 @@
 // Behaviour of the running engine that transcripts cannot show: signals, an
-// unreadable standard input, and a game long enough to fill the history.
+// unreadable standard input, a game long enough to fill the history, and a
+// session that outlasts many such games.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +138,34 @@ TEST(CommandLoop, RefusesAMoveThatWouldFillTheHistory) {
     for (const std::string& line : answers) EXPECT_FALSE(line.starts_with("move ")) << line;
     std::erase_if(answers, [](const std::string& line) { return !line.starts_with("Illegal move"); });
     EXPECT_EQ(answers, (std::vector<std::string>{"Illegal move: " + refused, "Illegal move: " + refused}));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+// "white" forgets the history but keeps the fifty-move count, so rounds of
+// the shuffle, each as long as the history allows, take the count past 16
+// bits: 17 rounds of 2,044 moves end at 34,748. The history of the last round
+// starts at 32,704: the position is on the board for the fourth time at its
+// 12th to 15th moves ("Draw by repetition"), and from its 16th move on (count
+// 32,720) the line after every move is the fifty-move one.
+TEST(CommandLoop, FiftyMoveCountOutlasts16Bits) {
+    constexpr int ROUND = HISTORY_CAPACITY - 4;
+    constexpr int ROUNDS = 17;
+    const std::vector<std::string> round = knightShuffle(ROUND);
+    std::string input = "new\nforce\n";
+    for (int r = 0; r < ROUNDS; ++r) {
+        for (const std::string& move : round) input += move + "\n";
+        input += "white\nforce\n";
+    }
+    input += "quit\n";
+
+    const EngineOutput result = runEngine(input);
+    const std::vector<std::string> lines = linesOf(result.out);
+    const auto lastRepetition = std::find(lines.rbegin(), lines.rend(), "1/2-1/2 {Draw by repetition}");
+    ASSERT_NE(lastRepetition, lines.rend());
+    const std::vector<std::string> tail(lastRepetition.base(), lines.end());
+    EXPECT_EQ(tail.size(), static_cast<size_t>(ROUNDS * ROUND - 32720 + 1));
+    EXPECT_EQ(std::count(tail.begin(), tail.end(), "1/2-1/2 {Draw by fifty move rule}"), std::ssize(tail));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 0);
 }
