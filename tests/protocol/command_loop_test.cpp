@@ -1,12 +1,13 @@
 // Behaviour of the running engine that transcripts cannot show: signals, an
-// unreadable standard input, a game long enough to fill the history, and a
-// session that outlasts many such games.
+// unreadable standard input, a game long enough to fill the history, a
+// session that outlasts many such games, and the memory a long line costs.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,6 +169,39 @@ TEST(CommandLoop, FiftyMoveCountOutlasts16Bits) {
     EXPECT_EQ(std::count(tail.begin(), tail.end(), "1/2-1/2 {Draw by fifty move rule}"), std::ssize(tail));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 0);
+}
+
+// The engine's peak resident memory in kB (VmHWM, its own since the exec)
+// once it has answered a line of `word` that is `length` bytes long.
+long peakAfterLongLine(const std::string& word, size_t length) {
+    Child engine = startEngine(-1);
+    if (engine.pid <= 0) return -1;
+    std::string input = word;
+    input.reserve(length + 16);
+    while (input.size() + 2 <= length) input += " 1";
+    input += "\nping 1\n";
+    const bool written = write(engine.in, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    const std::string out = readLines(engine.out, BANNER_LINES + 1);
+    std::ifstream status("/proc/" + std::to_string(engine.pid) + "/status");
+    long peak = -1;
+    for (std::string field; status >> field;) {
+        if (field == "VmHWM:") status >> peak;
+    }
+    close(engine.in);
+    exitCodeOf(engine.pid);
+    return written && out.ends_with("pong 1\n") ? peak : -1;
+}
+
+// A clock command reads only the tokens it uses, so a long line of them
+// costs no more memory than a line as long that no command reads.
+TEST(CommandLoop, LongClockLineCostsNoMoreThanAnyOtherLine) {
+    constexpr size_t LENGTH = 8 << 20;
+    const long other = peakAfterLongLine("xboard", LENGTH);
+    ASSERT_GT(other, 0);
+    for (const char* word : {"level", "st", "sd", "time"}) {
+        EXPECT_LT(peakAfterLongLine(word, LENGTH), other + static_cast<long>(LENGTH / 2 / 1024))
+            << word << " against " << other << " kB";
+    }
 }
 
 }  // namespace
