@@ -115,22 +115,30 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     }
 }
 
-// Every depth up to maxDepth, whatever the scores; the clock only feeds the
-// time field of the thinking lines. Only an input check (or the fuzz
-// targets' node budget) cuts an iteration: the move of the last completed
-// one stands, or with none the cut first iteration's.
-void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target) {
+// Every depth from firstDepth up to maxDepth, whatever the scores; the clock
+// only feeds the time field of the thinking lines. Only an input check (or
+// the fuzz targets' node budget) cuts an iteration: the move of the last
+// completed one stands, or with none the cut first iteration's.
+//
+// maxDepth may be the largest int ("sd" takes any), where the loop must stop
+// without stepping past it, and where the check extension (depth + 1, at most
+// one above the root's depth anywhere in the tree) would overflow: that
+// iteration searches one ply less. From depths that large the ply limit ends
+// every line and every history credit saturates, so the search is the same.
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth) {
     if (!beginSearch(*this, target)) return;
+    constexpr int LARGEST = std::numeric_limits<int>::max();
     Move best;
-    for (iterationDepth = 1; iterationDepth <= maxDepth; ++iterationDepth) {
+    for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
-        const int score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
+        const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
             if (!best.isNone()) pv[0][0] = best;
             return;
         }
         best = pv[0][0];
         if (post) printThinking(*this, score);
+        if (iterationDepth == LARGEST) return;
     }
 }
 

@@ -92,7 +92,8 @@ public:
     // the result is bestMove().
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
                      Position& position);
-    void searchFixedDepth(bool post, int maxDepth, Position& position);
+    // firstDepth is 1 but in tests that start near the largest depth.
+    void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1);
     void recordIterationTime(int elapsed, int depth);
 
     // The search's look at the clock: sets stopSearch when the timed

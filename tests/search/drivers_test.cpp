@@ -322,6 +322,25 @@ TEST_F(DriverTest, FixedDepthPrintsEveryDepthEvenAfterMate) {
     EXPECT_EQ(board->searcher.bestMove().toText(), "d1d8");
 }
 
+// "sd" takes any int. With no legal move each iteration is one node, so the
+// last iterations before the largest int come quickly; the loop ends after
+// the one at the limit, and the check extension of the checkmated root stays
+// in range there.
+TEST_F(DriverTest, FixedDepthEndsAtTheLargestInt) {
+    Clock::setSource(frozenClock);
+    const std::pair<const char*, const char*> cases[] = {
+        {STALEMATE, "2147483645 0 0 1\n2147483646 0 0 2\n2147483647 0 0 3\n"},
+        {CHECKMATED, "2147483645 -10000 0 1\n2147483646 -10000 0 2\n2147483647 -10000 0 3\n"},
+    };
+    for (const auto& [fen, thinking] : cases) {
+        auto board = boardFromFen(fen);
+        testing::internal::CaptureStdout();
+        board->searcher.searchFixedDepth(true, INT_MAX, board->position, INT_MAX - 2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), thinking) << fen;
+        EXPECT_TRUE(board->searcher.bestMove().isNone()) << fen;
+    }
+}
+
 TEST_F(DriverTest, ThinkingTimeIsInCentiseconds) {
     reads = 0;
     Clock::setSource(stepClock);
