@@ -81,10 +81,14 @@ void applyLevel(std::string_view line, ClockSettings& clock) {
     clock.timeLeft = *base;
     clock.movesPerControl = *movesPerControl;
     clock.increment = clamp32(int64_t{*increment} * 1000);
+    clock.charge.clockSet();
 }
 
 void applySt(std::string_view line, ClockSettings& clock) {
-    if (const auto ms = scaledArgument(line, 1000)) clock.timeLeft = *ms;
+    if (const auto ms = scaledArgument(line, 1000)) {
+        clock.timeLeft = *ms;
+        clock.charge.clockSet();
+    }
 }
 
 void applySd(std::string_view line, ClockSettings& clock) {
@@ -92,7 +96,10 @@ void applySd(std::string_view line, ClockSettings& clock) {
 }
 
 void applyTime(std::string_view line, ClockSettings& clock) {
-    if (const auto ms = scaledArgument(line, 10)) clock.timeLeft = *ms;
+    if (const auto ms = scaledArgument(line, 10)) {
+        clock.timeLeft = *ms;
+        clock.charge.clockRead(*ms);
+    }
 }
 
 void countEngineMove(ClockSettings& clock) {

@@ -69,9 +69,10 @@ public:
     int quiesceMoves(int alpha, int beta);
 
     // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
-    // the result is bestMove().
+    // the result is bestMove(). `moveCharge`: the front end's charge per move
+    // in ms, as timeBudget takes it.
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                     Position& position);
+                     Position& position, int moveCharge = 0);
     void searchFixedDepth(bool post, int maxDepth, Position& position);
     void recordIterationTime(int elapsed, int depth);
 };
