@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/command_loop.h"
+#include "protocol/line_input.h"
 #include "protocol/main.h"
 #include "search/clock.h"
 #include "support/test_support.h"
@@ -46,28 +47,6 @@ int64_t nodeClock() {
     lastNodes = nodes;
     return testNow();
 }
-
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd(fd) {}
-    // False at the end of input.
-    bool next(std::string& line) {
-        size_t end;
-        while ((end = buffer.find('\n')) == std::string::npos) {
-            char chunk[256];
-            const ssize_t n = read(fd, chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer.append(chunk, static_cast<size_t>(n));
-        }
-        line = buffer.substr(0, end);
-        buffer.erase(0, end + 1);
-        return true;
-    }
-
-private:
-    int fd;
-    std::string buffer;
-};
 
 void send(int fd, const std::string& text) {
     for (size_t done = 0; done < text.size();) {
@@ -117,7 +96,7 @@ GameRecord frontEnd(int toEngine, int fromEngine) {
         send(toEngine, "time " + std::to_string(clock / 10) + "\notim 1000\n" + command + "ping " +
                            std::to_string(ping) + "\n");
         std::string line, move;
-        while (engineOutput.next(line) && line != "pong " + std::to_string(ping)) {
+        while (engineOutput.readLine(line) == ReadResult::LINE && line != "pong " + std::to_string(ping)) {
             if (line.starts_with("move ")) move = line.substr(5);
             else if (!line.starts_with("1/2-1/2")) game.fault = line;
         }
@@ -151,24 +130,20 @@ TEST(SuddenDeath, ChargedEightyMsAMoveTheClockLastsA150MoveGame) {
     ASSERT_EQ(pipe(toEngine), 0);
     ASSERT_EQ(pipe(fromEngine), 0);
     std::fflush(stdout);
-    const int savedIn = dup(0), savedOut = dup(1);
-    dup2(toEngine[0], 0);
+    const int savedOut = dup(1);
     dup2(fromEngine[1], 1);
-    close(toEngine[0]);
     close(fromEngine[1]);
-    std::clearerr(stdin);
 
     GameRecord game;
     std::thread frontEndThread([&] { game = frontEnd(toEngine[1], fromEngine[0]); });
-    runCommandLoop(board->position, board->searcher);
+    LineReader input(toEngine[0]);
+    runCommandLoop(board->position, board->searcher, input);
     std::fflush(stdout);
     // Closes the engine's end of its output, so that a front end still
     // waiting for a line sees the end of it.
     dup2(savedOut, 1);
     frontEndThread.join();
-    dup2(savedIn, 0);
-    for (int fd : {savedIn, savedOut, toEngine[1], fromEngine[0]}) close(fd);
-    std::clearerr(stdin);
+    for (int fd : {savedOut, toEngine[0], toEngine[1], fromEngine[0]}) close(fd);
     Clock::setSource(nullptr);
     Main::bookEnabled = bookWas;
 
