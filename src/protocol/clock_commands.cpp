@@ -103,10 +103,14 @@ void applyLevel(std::string_view line, ClockSettings& clock) {
     clock.timeLeft = *base;
     clock.movesPerControl = *movesPerControl;
     clock.increment = *increment;
+    clock.charge.clockSet();
 }
 
 void applySt(std::string_view line, ClockSettings& clock) {
-    if (const auto ms = scaledArgument(line, 1000)) clock.timeLeft = *ms;
+    if (const auto ms = scaledArgument(line, 1000)) {
+        clock.timeLeft = *ms;
+        clock.charge.clockSet();
+    }
 }
 
 void applySd(std::string_view line, ClockSettings& clock) {
@@ -114,7 +118,10 @@ void applySd(std::string_view line, ClockSettings& clock) {
 }
 
 void applyTime(std::string_view line, ClockSettings& clock) {
-    if (const auto ms = scaledArgument(line, 10)) clock.timeLeft = *ms;
+    if (const auto ms = scaledArgument(line, 10)) {
+        clock.timeLeft = *ms;
+        clock.charge.clockRead(*ms);
+    }
 }
 
 void countEngineMove(ClockSettings& clock) {

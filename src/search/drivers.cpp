@@ -9,18 +9,37 @@
 #include "search/search_limits.h"
 #include "search/searcher.h"
 
-int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft) {
-    if (movesPerControl > 0) {
-        int64_t movesToGo = int64_t{movesPerControl} + 1 - movesMade;
-        if (movesToGo < 1) movesToGo = int64_t{movesPerControl} + 1 - movesMade % movesPerControl;
-        return timeLeft / movesToGo;
-    }
+namespace {
+
+// The moves left in the current control, counting this one.
+int64_t movesToGo(int movesMade, int movesPerControl) {
+    const int64_t left = int64_t{movesPerControl} + 1 - movesMade;
+    if (left >= 1) return left;
+    return int64_t{movesPerControl} + 1 - movesMade % movesPerControl;
+}
+
+int64_t uncharged(int movesMade, int increment, int movesPerControl, int timeLeft) {
+    if (movesPerControl > 0) return timeLeft / movesToGo(movesMade, movesPerControl);
     return increment + (int64_t{timeLeft} - increment) / 30;
 }
 
-int64_t timeCeiling(int timeLeft) {
+}  // namespace
+
+int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
+    const int64_t budget = uncharged(movesMade, increment, movesPerControl, timeLeft);
+    const int64_t drain = int64_t{charge} - increment;
+    if (drain <= 0 || budget <= 0) return budget;
+    int64_t moves = CHARGED_MOVES;
+    if (movesPerControl > 0) moves = std::min(moves, movesToGo(movesMade, movesPerControl));
+    const int64_t kept = drain * moves;
+    if (timeLeft >= 2 * kept) return budget;
+    if (timeLeft <= kept) return 0;
+    return budget * (timeLeft - kept) / kept;
+}
+
+int64_t timeCeiling(int timeLeft, int charge) {
     const int64_t left = timeLeft;
-    return left - std::max<int64_t>(TIME_RESERVE_MS, left / TIME_RESERVE_DIVISOR);
+    return left - std::max<int64_t>({TIME_RESERVE_MS, left / TIME_RESERVE_DIVISOR, charge});
 }
 
 void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes, const Move* line,
@@ -77,10 +96,10 @@ bool beginSearch(Searcher& searcher, Position& position) {
 // reached, and one that the clock cuts is discarded: the move of the last
 // completed iteration stands.
 void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                           Position& target) {
+                           Position& target, int moveCharge) {
     if (!beginSearch(*this, target)) return;
-    stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft);
-    ceilingTime = startTime + timeCeiling(timeLeft);
+    stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft, moveCharge);
+    ceilingTime = startTime + timeCeiling(timeLeft, moveCharge);
 
     iterationDepth = 1;
     followPV = true;

@@ -89,9 +89,10 @@ public:
     int quiesceMoves(int alpha, int beta);
 
     // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
-    // the result is bestMove().
+    // the result is bestMove(). `moveCharge`: the front end's charge per move
+    // in ms, as timeBudget takes it.
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                     Position& position);
+                     Position& position, int moveCharge = 0);
     // firstDepth is 1 but in tests that start near the largest depth.
     void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1);
     void recordIterationTime(int elapsed, int depth);
