@@ -94,7 +94,8 @@ public:
 
     // Set-up (setup.cpp).
     void reset();
-    void setFromFen(std::string_view fen);
+    // False when it printed "Bad FEN!" (for a refused board or an overlong rank).
+    bool setFromFen(std::string_view fen);
     void updateMaterial();
     // Keeps `epSquare` only where a double step of the side not to move could
     // just have made it; otherwise sets it to -1.
@@ -152,7 +153,7 @@ private:
     Searcher& searcher;
 
     bool setsAgreeWithBoard(int s) const;
-    size_t readBoardField(std::string_view fen);
+    size_t readBoardField(std::string_view fen, bool& complained);
     void readCastlingAndEnPassant(std::string_view fen, size_t start);
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();

@@ -53,8 +53,9 @@ bool pieceOfLetter(unsigned char c, int& color, int& type) {
 // the h-file while the rank's text goes on; reading then resumes two
 // characters on, past the one separator expected there. So an overlong rank
 // costs the next rank one file (its '/' counts -1), which a digit 8 repairs.
-// Returns the index after the board field, where the side to move stands.
-size_t Position::readBoardField(std::string_view fen) {
+// Returns the index after the board field, where the side to move stands, and
+// sets `complained` once it has printed "Bad FEN!".
+size_t Position::readBoardField(std::string_view fen, bool& complained) {
     const size_t n = fen.size();
     size_t next = 0;
     for (int r = 0; r < 8 && next < n; ++r) {
@@ -78,6 +79,7 @@ size_t Position::readBoardField(std::string_view fen) {
             if (i + 1 >= n || fen[i + 1] == '/' || fen[i + 1] == ' ') break;
             if (f > 7) {
                 printBadFen();
+                complained = true;
                 break;
             }
             ++i;
@@ -90,7 +92,7 @@ size_t Position::readBoardField(std::string_view fen) {
 // Reads the first four fields; the clocks are ignored. A board the engine
 // cannot play on (see boardIsPlayable) is refused with "Bad FEN!" and leaves
 // the start position. Either way the book is off afterwards.
-void Position::setFromFen(std::string_view fen) {
+bool Position::setFromFen(std::string_view fen) {
     for (int s = 0; s < 64; ++s) {
         color[s] = EMPTY;
         piece[s] = EMPTY;
@@ -98,7 +100,8 @@ void Position::setFromFen(std::string_view fen) {
     castleRights = 0;
     epSquare = -1;
 
-    const size_t side = readBoardField(fen);
+    bool complained = false;
+    const size_t side = readBoardField(fen, complained);
     if (side < fen.size()) {
         sideToMove = std::toupper(static_cast<unsigned char>(fen[side])) == 'W' ? WHITE : BLACK;
         opponent = 1 - sideToMove;
@@ -109,7 +112,7 @@ void Position::setFromFen(std::string_view fen) {
         printBadFen();
         reset();
         Main::bookEnabled = false;
-        return;
+        return false;
     }
     dropImpossibleCastleRights();
     validateEpSquare();
@@ -118,6 +121,7 @@ void Position::setFromFen(std::string_view fen) {
     pieceLists.rebuild(*this);
     updateMaterial();
     Main::bookEnabled = false;
+    return !complained;
 }
 
 // The castling field runs to the character followed by a blank (or to the end
