@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
     auto searcher = std::make_unique<Searcher>();
     auto position = std::make_unique<Position>(*searcher);
     position->reset();
-    // The engine has printed "Bad FEN!" on standard output by then.
-    if (!position->setFromFen(argv[1])) return refuse("the engine refused the FEN", argv[1]);
+    if (!position->setFromFen(argv[1], true)) return refuse("the engine refuses the FEN", argv[1]);
 
     auto start = std::chrono::steady_clock::now();
     int64_t nodes = 0;

@@ -26,9 +26,11 @@ void Position::reset() {
 
 namespace {
 
-void printBadFen() {
-    std::printf("Bad FEN!\n");
-    std::fflush(stdout);
+void printBadFen(int times) {
+    for (int i = 0; i < times; ++i) {
+        std::printf("Bad FEN!\n");
+        std::fflush(stdout);
+    }
 }
 
 // Piece type and colour of a FEN letter, or false for any other character.
@@ -53,9 +55,9 @@ bool pieceOfLetter(unsigned char c, int& color, int& type) {
 // the h-file while the rank's text goes on; reading then resumes two
 // characters on, past the one separator expected there. So an overlong rank
 // costs the next rank one file (its '/' counts -1), which a digit 8 repairs.
-// Returns the index after the board field, where the side to move stands, and
-// sets `complained` once it has printed "Bad FEN!".
-size_t Position::readBoardField(std::string_view fen, bool& complained) {
+// Returns the index after the board field, where the side to move stands;
+// each overlong rank counts one in `faults`.
+size_t Position::readBoardField(std::string_view fen, int& faults) {
     const size_t n = fen.size();
     size_t next = 0;
     for (int r = 0; r < 8 && next < n; ++r) {
@@ -78,8 +80,7 @@ size_t Position::readBoardField(std::string_view fen, bool& complained) {
             }
             if (i + 1 >= n || fen[i + 1] == '/' || fen[i + 1] == ' ') break;
             if (f > 7) {
-                printBadFen();
-                complained = true;
+                ++faults;
                 break;
             }
             ++i;
@@ -92,7 +93,7 @@ size_t Position::readBoardField(std::string_view fen, bool& complained) {
 // Reads the first four fields; the clocks are ignored. A board the engine
 // cannot play on (see boardIsPlayable) is refused with "Bad FEN!" and leaves
 // the start position. Either way the book is off afterwards.
-bool Position::setFromFen(std::string_view fen) {
+bool Position::setFromFen(std::string_view fen, bool quiet) {
     for (int s = 0; s < 64; ++s) {
         color[s] = EMPTY;
         piece[s] = EMPTY;
@@ -100,8 +101,8 @@ bool Position::setFromFen(std::string_view fen) {
     castleRights = 0;
     epSquare = -1;
 
-    bool complained = false;
-    const size_t side = readBoardField(fen, complained);
+    int faults = 0;
+    const size_t side = readBoardField(fen, faults);
     if (side < fen.size()) {
         sideToMove = std::toupper(static_cast<unsigned char>(fen[side])) == 'W' ? WHITE : BLACK;
         opponent = 1 - sideToMove;
@@ -109,7 +110,7 @@ bool Position::setFromFen(std::string_view fen) {
     }
 
     if (!boardIsPlayable()) {
-        printBadFen();
+        if (!quiet) printBadFen(faults + 1);
         reset();
         Main::bookEnabled = false;
         return false;
@@ -121,7 +122,8 @@ bool Position::setFromFen(std::string_view fen) {
     pieceLists.rebuild(*this);
     updateMaterial();
     Main::bookEnabled = false;
-    return !complained;
+    if (!quiet) printBadFen(faults);
+    return faults == 0;
 }
 
 // The castling field runs to the character followed by a blank (or to the end

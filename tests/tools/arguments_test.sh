@@ -8,16 +8,16 @@ failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# refused STDOUT ERROR COMMAND...: exit code 2, exactly STDOUT on standard
-# output, and ERROR as the first line of standard error.
+# refused ERROR COMMAND...: exit code 2, nothing on standard output, and
+# ERROR as the first line of standard error.
 refused() {
-    local stdout=$1 error=$2 rc=0
-    shift 2
+    local error=$1 rc=0
+    shift
     "$@" </dev/null >"$work/out" 2>"$work/err" || rc=$?
     local call="$(basename "$1") ${*:2}"
     local problems=()
     [[ $rc == 2 ]] || problems+=("exit code $rc")
-    [[ $(cat "$work/out") == "$stdout" ]] || problems+=("standard output: $(cat "$work/out")")
+    [[ ! -s $work/out ]] || problems+=("standard output: $(cat "$work/out")")
     [[ $(head -n 1 "$work/err") == "$error" ]] || problems+=("first error line: $(head -n 1 "$work/err")")
     if ((${#problems[@]} > 0)); then
         printf 'FAIL: %s:\n' "$call"
@@ -26,19 +26,18 @@ refused() {
     fi
 }
 
-refused "Bad FEN!" 'tolvarin-perft: the engine refused the FEN "x"' "$perft" x 3
+refused 'tolvarin-perft: the engine refuses the FEN "x"' "$perft" x 3
 # An overlong rank: the engine reads on, the tool counts nothing.
-refused "Bad FEN!" 'tolvarin-perft: the engine refused the FEN "4k3p/8/8/8/8/8/8/4K3 w - - 0 1"' \
-    "$perft" "4k3p/8/8/8/8/8/8/4K3 w - - 0 1" 1
+refused 'tolvarin-perft: the engine refuses the FEN "4k3p/8/8/8/8/8/8/4K3 w - - 0 1"' "$perft" "4k3p/8/8/8/8/8/8/4K3 w - - 0 1" 1
 for depth in abc 21 -1 3x ""; do
-    refused "" "tolvarin-perft: DEPTH must be a whole number from 0 to 20, not \"$depth\"" "$perft" "$start" "$depth"
+    refused "tolvarin-perft: DEPTH must be a whole number from 0 to 20, not \"$depth\"" "$perft" "$start" "$depth"
 done
-refused "" 'tolvarin-perft: unknown option "--x"' "$perft" "$start" 2 --x
-refused "" 'usage: tolvarin-perft "FEN" DEPTH [--divide]' "$perft" "$start"
+refused 'tolvarin-perft: unknown option "--x"' "$perft" "$start" 2 --x
+refused 'usage: tolvarin-perft "FEN" DEPTH [--divide]' "$perft" "$start"
 for depth in 0 31 abc ""; do
-    refused "" "tolvarin-bench: DEPTH must be a whole number from 1 to 30, not \"$depth\"" "$bench" "$depth"
+    refused "tolvarin-bench: DEPTH must be a whole number from 1 to 30, not \"$depth\"" "$bench" "$depth"
 done
-refused "" 'usage: tolvarin-bench [DEPTH]' "$bench" 1 2
+refused 'usage: tolvarin-bench [DEPTH]' "$bench" 1 2
 
 ((failures == 0)) || { echo "$failures call(s) not refused as they should be"; exit 1; }
 echo "all wrong calls refused"
