@@ -50,10 +50,12 @@ constexpr int NO_COLOR = EMPTY;
 bool historyHasRoomForMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
 
 struct Loop {
-    Loop(Position& position, Searcher& searcher) : position(position), searcher(searcher) {}
+    Loop(Position& position, Searcher& searcher, LineReader& input)
+        : position(position), searcher(searcher), input(input) {}
 
     Position& position;
     Searcher& searcher;
+    LineReader& input;
     int engineColor = NO_COLOR;
     ClockSettings clock;
     bool post = true;
@@ -262,14 +264,14 @@ void dispatch(Loop& loop) {
 
 }  // namespace
 
-int runCommandLoop(Position& position, Searcher& searcher) {
-    Loop loop(position, searcher);
+int runCommandLoop(Position& position, Searcher& searcher, LineReader& input) {
+    Loop loop(position, searcher, input);
     // The root moves of the position as given, as "new" leaves them: some
     // front ends send their first move, or "go", without a "new".
     position.generateMoves();
     while (true) {
         playEngineMoves(loop);
-        switch (readCommandLine(stdin, stderr, loop.line)) {
+        switch (input.readLine(loop.line)) {
             case ReadResult::LINE: break;
             case ReadResult::END: return 0;
             case ReadResult::FAILED: return 1;

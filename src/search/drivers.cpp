@@ -52,7 +52,10 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.pv[0][0] = OpeningBook::probe(position);
     if (!searcher.pv[0][0].isNone()) return false;
     searcher.position = &position;
-    searcher.timeCheckEnabled = false;
+    // An input check is looked at from the first iteration on; the timed
+    // driver's limits only from its second.
+    searcher.timeCheckEnabled = searcher.inputCheck.stops != nullptr;
+    searcher.clockStops = false;
     searcher.stopSearch = false;
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
@@ -83,11 +86,13 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     followPV = true;
     int64_t t0 = Clock::nowMs();
     int score = search(1, -MATE_SCORE, MATE_SCORE);
+    if (stopSearch) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
     if (post) printThinking(*this, score);
     Move best = pv[0][0];
     iterationDepth = 2;
     timeCheckEnabled = true;
+    clockStops = true;
 
     while (true) {
         const int64_t now = Clock::nowMs();
@@ -110,14 +115,30 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     }
 }
 
-// Every depth up to maxDepth, whatever the scores; the clock only feeds the
-// time field of the thinking lines.
-void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target) {
+// Every depth from firstDepth up to maxDepth, whatever the scores; the clock
+// only feeds the time field of the thinking lines. Only an input check (or
+// the fuzz targets' node budget) cuts an iteration: the move of the last
+// completed one stands, or with none the cut first iteration's.
+//
+// maxDepth may be the largest int ("sd" takes any), where the loop must stop
+// without stepping past it, and where the check extension (depth + 1, at most
+// one above the root's depth anywhere in the tree) would overflow: that
+// iteration searches one ply less. From depths that large the ply limit ends
+// every line and every history credit saturates, so the search is the same.
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth) {
     if (!beginSearch(*this, target)) return;
-    for (iterationDepth = 1; iterationDepth <= maxDepth; ++iterationDepth) {
+    constexpr int LARGEST = std::numeric_limits<int>::max();
+    Move best;
+    for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
-        const int score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
+        const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
+        if (stopSearch) {
+            if (!best.isNone()) pv[0][0] = best;
+            return;
+        }
+        best = pv[0][0];
         if (post) printThinking(*this, score);
+        if (iterationDepth == LARGEST) return;
     }
 }
 
