@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -42,19 +43,6 @@ void playMoves(Position& position, std::string_view moves) {
     }
 }
 
-namespace {
-
-void writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-}  // namespace
-
 EngineOutput runEngine(const std::string& input) {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
@@ -71,15 +59,27 @@ EngineOutput runEngine(const std::string& input) {
     close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);
-    writeAll(inPipe[1], input);
-    close(inPipe[1]);
 
+    // The input is written as the engine reads it, while its output is read:
+    // an input and an output that both outgrow a pipe's buffer would
+    // otherwise leave each side waiting for the other.
+    fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+    size_t written = 0;
     EngineOutput result;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    pollfd fds[3] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}, {inPipe[1], POLLOUT, 0}};
     int open = 2;
     char buffer[4096];
     while (open > 0) {
-        if (poll(fds, 2, 60000) <= 0) break;  // a hung engine fails the comparison
+        if (fds[2].fd >= 0 && written == input.size()) {
+            close(fds[2].fd);
+            fds[2].fd = -1;
+        }
+        if (poll(fds, 3, 60000) <= 0) break;  // a hung engine fails the comparison
+        if (fds[2].fd >= 0 && fds[2].revents != 0) {
+            const ssize_t n = write(fds[2].fd, input.data() + written, input.size() - written);
+            if (n > 0) written += static_cast<size_t>(n);
+            else if (errno != EAGAIN) written = input.size();  // the engine reads no more
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
             ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
@@ -92,6 +92,7 @@ EngineOutput runEngine(const std::string& input) {
             }
         }
     }
+    if (fds[2].fd >= 0) close(fds[2].fd);
     if (open > 0) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
