@@ -121,6 +121,9 @@ public:
     // The side to move's pieces that stand alone between its king and an
     // enemy rook, bishop or queen on the line through both.
     Bitboard pinnedPieces() const;
+    // What makeMove may take as `unsafe` for any move of the side to move:
+    // every square while it is in check, else its pinned pieces.
+    Bitboard unsafeSquares() const;
 
     // Evaluation (src/eval).
     int evaluate();
