@@ -193,12 +193,14 @@ void Position::generateCaptures() {
         }
     }
 
+    // A ray that holds an enemy holds an occupied square.
     auto slide = [&](int s, int firstDirection, int value) {
+        const Bitboard* rays = BB.rays[s];
         for (int d = firstDirection; d < firstDirection + 4; ++d) {
-            const Bitboard ray = BB.rays[s][d];
+            const Bitboard ray = rays[d];
             if (!(ray & enemies)) continue;
             const int t = nearest(ray & occupied, d);
-            if (enemies & bitOf(t)) out.capture(s, t, value);
+            if ((enemies >> t) & 1) out.capture(s, t, value);
         }
     };
     // The table keeps the order of the targets; the walk stops at the last
