@@ -41,7 +41,7 @@ const int Position::castleMask[64] = {
 const int Position::pieceValue[6] = {100, 300, 300, 500, 900, 0};
 
 Position::Position(Searcher& searcher)
-    : moveStack(MOVE_STACK_SIZE), undoStack(HISTORY_CAPACITY), history(searcher.history), searcher(searcher) {
+    : history(searcher.history), searcher(searcher) {
     initRays();
     for (int s = 0; s < 64; ++s) {
         color[s] = initColor[s];
