@@ -256,7 +256,7 @@ template <bool BOUNDED>
     p.pawnRowBlack = pawns.pawnRowBlack;
     score += middlegame ? middlegameTerms(p, pawns) : endgameTerms(lists, pawns);
     const int own = p.sideToMove;
-    const int sign = own == WHITE ? 1 : -1;
+    const int sign = 1 - 2 * own;  // not a branch: the side to move alternates
     if constexpr (BOUNDED) {
         const PieceSpread& mine = spreadOf(lists, own);
         const PieceSpread& theirs = spreadOf(lists, p.opponent);
