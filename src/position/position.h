@@ -94,7 +94,9 @@ public:
 
     // Set-up (setup.cpp).
     void reset();
-    void setFromFen(std::string_view fen);
+    // Returns false when the FEN had a fault: each one prints "Bad FEN!",
+    // unless `quiet`, and a refused board is one.
+    bool setFromFen(std::string_view fen, bool quiet = false);
     void updateMaterial();
     // Keeps `epSquare` only where a double step of the side not to move could
     // just have made it; otherwise sets it to -1.
@@ -148,7 +150,7 @@ private:
     Searcher& searcher;
 
     bool setsAgreeWithBoard(int s) const;
-    size_t readBoardField(std::string_view fen);
+    size_t readBoardField(std::string_view fen, int& faults);
     void readCastlingAndEnPassant(std::string_view fen, size_t start);
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "search/search_limits.h"
 
 // The time control and depth limit as the front end announced them, and the
 // count of the engine's own moves in the current control. Every value is
@@ -23,6 +26,14 @@ void applyLevel(std::string_view line, ClockSettings& clock);
 void applySt(std::string_view line, ClockSettings& clock);    // st SECONDS
 void applySd(std::string_view line, ClockSettings& clock);    // sd DEPTH
 void applyTime(std::string_view line, ClockSettings& clock);  // time CENTISECONDS
+
+// The limits of the engine's next search: the timed driver on the clock, or
+// the fixed-depth driver once a depth is set.
+SearchLimits searchLimits(const ClockSettings& clock);
+
+// A decimal integer with an optional leading minus, clamped to 32 bits; none
+// for any other text.
+std::optional<int> readDecimal(std::string_view text);
 
 // After each move the engine itself makes (never the opponent's, never for a
 // hint): one more move in the control, and a new control once it is full.

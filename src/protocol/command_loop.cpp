@@ -45,10 +45,6 @@ namespace {
 // engineColor in force mode: the marker of an empty square, never a side.
 constexpr int NO_COLOR = EMPTY;
 
-// A game move needs one history entry, and the game-end test that follows it
-// makes one trial move that needs another.
-bool historyHasRoomForMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
-
 struct Loop {
     Loop(Position& position, Searcher& searcher) : position(position), searcher(searcher) {}
 
@@ -59,6 +55,7 @@ struct Loop {
     bool post = true;
     std::string line;
     bool quit = false;
+    int exitCode = 0;  // once quit is set
 };
 
 void print(const char* format, const std::string& text) {
@@ -66,18 +63,11 @@ void print(const char* format, const std::string& text) {
     std::fflush(stdout);
 }
 
-// The position after a move made at game level: root moves of the side now to
-// move, root material, and the result line if the game has ended.
+// The position after a move made at game level, and the result line if the
+// game has ended.
 void afterGameMove(Position& position) {
-    position.searchPly = 0;
-    position.generateMoves();
-    position.updateMaterial();
-    Main::checkGameEnd(position);
-}
-
-void searchTimed(Loop& loop) {
-    const ClockSettings& c = loop.clock;
-    loop.searcher.searchTimed(loop.post, c.movesMade, c.increment, c.movesPerControl, c.timeLeft, loop.position);
+    if (const char* result = Main::afterGameMove(position)) std::printf("%s", result);
+    std::fflush(stdout);
 }
 
 // Step A. When the search yields no move (the side to move has none), the
@@ -88,10 +78,9 @@ void searchTimed(Loop& loop) {
 void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
-        if (loop.clock.maxDepth > 0) loop.searcher.searchFixedDepth(loop.post, loop.clock.maxDepth, position);
-        else searchTimed(loop);
+        loop.searcher.searchWith(loop.post, searchLimits(loop.clock), position);
         const Move move = loop.searcher.bestMove();
-        if (move.isNone() || !historyHasRoomForMove(position) || !position.makeMove(move)) {
+        if (move.isNone() || !Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
             loop.engineColor = NO_COLOR;
             return;
         }
@@ -144,7 +133,7 @@ void onGo(Loop& loop) { loop.engineColor = loop.position.sideToMove; }
 
 // Always the timed search, depth limit or not; the move is not made.
 void onHint(Loop& loop) {
-    searchTimed(loop);
+    loop.searcher.searchTimed(loop.post, searchLimits(loop.clock), loop.position);
     const Move move = loop.searcher.bestMove();
     if (!move.isNone()) print("Hint: %s\n", move.toText());
 }
@@ -198,7 +187,7 @@ void moveLine(Loop& loop) {
     // Tested before makeMove is tried: a refused makeMove may reorder the
     // piece lists, and a full history must change nothing.
     const Move move = position.moveStack[index];
-    if (!historyHasRoomForMove(position) || !position.makeMove(move)) {
+    if (!Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
         print("Illegal move: %s\n", loop.line);
         return;
     }

@@ -16,7 +16,11 @@ bool hasLegalMove(Position& position) {
     return false;
 }
 
-const char* resultLine(Position& position) {
+}  // namespace
+
+// At most one line, in this precedence: mate or stalemate, repetition, the
+// fifty-move rule, insufficient material. The position is left as it was.
+const char* Main::gameResult(Position& position) {
     if (!hasLegalMove(position)) {
         if (!position.inCheck(position.sideToMove)) return "1/2-1/2 {Stalemate}\n";
         return position.sideToMove == BLACK ? "1-0 {Black mated}\n" : "0-1 {White mated}\n";
@@ -27,11 +31,16 @@ const char* resultLine(Position& position) {
     return nullptr;
 }
 
-}  // namespace
-
-// At most one line, in this precedence: mate or stalemate, repetition, the
-// fifty-move rule, insufficient material. The position is left as it was.
 void Main::checkGameEnd(Position& position) {
-    if (const char* line = resultLine(position)) std::printf("%s", line);
+    if (const char* line = gameResult(position)) std::printf("%s", line);
     std::fflush(stdout);
+}
+
+bool Main::hasRoomForGameMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
+
+const char* Main::afterGameMove(Position& position) {
+    position.searchPly = 0;
+    position.generateMoves();
+    position.updateMaterial();
+    return gameResult(position);
 }

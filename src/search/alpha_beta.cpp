@@ -12,7 +12,8 @@ int Searcher::search(int depth, int alpha, int beta) {
     // Bits 10 and 12 both clear: the clock is read for 2048 of every 8192 counts.
     if (timeCheckEnabled && (nodes & 0x1400) == 0) {
         const int64_t now = Clock::nowMs();
-        if (now - stopTime > predictedTime[iterationDepth] || now >= ceilingTime) stopSearch = true;
+        if (now - stopTime > predictedTime[iterationDepth] || now >= ceilingTime || nodes >= nodeLimit)
+            stopSearch = true;
     }
     // Not a score: the callers take it like any other value while they unwind.
     if (stopSearch) return STOPPED_SCORE;

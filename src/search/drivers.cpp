@@ -9,18 +9,33 @@
 #include "search/search_limits.h"
 #include "search/searcher.h"
 
-int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft) {
-    if (movesPerControl > 0) {
-        int64_t movesToGo = int64_t{movesPerControl} + 1 - movesMade;
-        if (movesToGo < 1) movesToGo = int64_t{movesPerControl} + 1 - movesMade % movesPerControl;
-        return timeLeft / movesToGo;
-    }
-    return increment + (int64_t{timeLeft} - increment) / 30;
+int64_t movesToGo(int movesMade, int movesPerControl) {
+    if (movesPerControl <= 0) return SearchLimits::NONE;
+    const int64_t left = int64_t{movesPerControl} - movesMade;
+    return left >= 0 ? left : movesPerControl - movesMade % movesPerControl;
 }
 
-int64_t timeCeiling(int timeLeft) {
+int64_t timeBudget(const SearchLimits& limits) {
+    if (limits.movesToGo != SearchLimits::NONE) return limits.timeLeft / (limits.movesToGo + 1);
+    return limits.increment + (int64_t{limits.timeLeft} - limits.increment) / 30;
+}
+
+SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft) {
+    SearchLimits limits;
+    limits.clock = true;
+    limits.timeLeft = timeLeft;
+    limits.increment = increment;
+    limits.movesToGo = movesToGo(movesMade, movesPerControl);
+    return limits;
+}
+
+int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft) {
+    return timeBudget(clockLimits(movesMade, increment, movesPerControl, timeLeft));
+}
+
+int64_t timeCeiling(int timeLeft, int reserve) {
     const int64_t left = timeLeft;
-    return left - std::max<int64_t>(TIME_RESERVE_MS, left / TIME_RESERVE_DIVISOR);
+    return left - std::max<int64_t>(reserve, left / TIME_RESERVE_DIVISOR);
 }
 
 void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes, const Move* line,
@@ -29,6 +44,10 @@ void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes
     for (int i = 0; i < length && !line[i].isNone(); ++i) std::printf(" %s", line[i].toText().c_str());
     std::printf("\n");
     std::fflush(stdout);
+}
+
+void printXboardThinking(const Thinking& t) {
+    printThinkingLine(t.depth, t.score, t.elapsedMs / 10, t.nodes, t.line, t.length);
 }
 
 namespace {
@@ -42,8 +61,28 @@ int saturate(int64_t value) {
 }
 
 void printThinking(const Searcher& searcher, int score) {
-    printThinkingLine(searcher.iterationDepth, score, (Clock::nowMs() - searcher.startTime) / 10, searcher.nodes,
-                      searcher.pv[0], searcher.pvLength[0]);
+    const int64_t elapsed = Clock::nowMs() - searcher.startTime;
+    searcher.thinkingPrinter({searcher.iterationDepth, score, elapsed, searcher.nodes, searcher.pv[0],
+                              searcher.pvLength[0]});
+}
+
+// Far enough from both ends of the clock that no difference with a reading
+// overflows.
+constexpr int64_t NO_DEADLINE = std::numeric_limits<int64_t>::max() / 4;
+
+// The soft deadline (stopTime), the hard one (ceilingTime) and the node limit
+// of a timed search that started at startTime. A move time is a hard deadline
+// only: iterations go on until it comes.
+void setDeadlines(Searcher& searcher, const SearchLimits& limits) {
+    searcher.stopTime = NO_DEADLINE;
+    searcher.ceilingTime = NO_DEADLINE;
+    if (limits.clock) {
+        searcher.stopTime = searcher.startTime + timeBudget(limits);
+        searcher.ceilingTime = searcher.startTime + timeCeiling(limits.timeLeft, limits.reserve);
+    }
+    if (limits.moveTime != SearchLimits::NONE)
+        searcher.ceilingTime = std::min(searcher.ceilingTime, searcher.startTime + limits.moveTime);
+    searcher.nodeLimit = limits.nodes == SearchLimits::NONE ? std::numeric_limits<int64_t>::max() : limits.nodes;
 }
 
 // The start both drivers share. Returns false when the book supplied the move,
@@ -57,6 +96,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
     searcher.nodes = 0;
+    searcher.nodeLimit = std::numeric_limits<int64_t>::max();
     for (auto& row : searcher.pv) {
         for (Move& entry : row) entry = Move{};
     }
@@ -73,11 +113,9 @@ bool beginSearch(Searcher& searcher, Position& position) {
 // the time left exceeds its expected duration and the ceiling has not been
 // reached, and one that the clock cuts is discarded: the move of the last
 // completed iteration stands.
-void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                           Position& target) {
+void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& target) {
     if (!beginSearch(*this, target)) return;
-    stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft);
-    ceilingTime = startTime + timeCeiling(timeLeft);
+    setDeadlines(*this, limits);
 
     iterationDepth = 1;
     followPV = true;
@@ -108,6 +146,16 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
         ++iterationDepth;
         if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
     }
+}
+
+void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
+                           Position& target) {
+    searchTimed(post, clockLimits(movesMade, increment, movesPerControl, timeLeft), target);
+}
+
+void Searcher::searchWith(bool post, const SearchLimits& limits, Position& target) {
+    if (limits.depth > 0) searchFixedDepth(post, limits.depth, target);
+    else searchTimed(post, limits, target);
 }
 
 // Every depth up to maxDepth, whatever the scores; the clock only feeds the

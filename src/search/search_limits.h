@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "position/position.h"
 
 // A side checkmated at ply p scores p - MATE_SCORE; the root window is
@@ -25,3 +27,21 @@ constexpr int MAX_TIMED_DEPTH = 31;
 // charged even a move found at once 90 ms as a rule and up to 210 ms.
 constexpr int TIME_RESERVE_MS = 300;
 constexpr int TIME_RESERVE_DIVISOR = 32;
+
+// What one search may spend, as the front end asked for it: the xboard clock
+// commands and the UCI "go" fill the same record. Every limit that is set
+// ends the search when it is reached; with none set the search runs until the
+// deepest depth, a mate score or a stop.
+struct SearchLimits {
+    static constexpr int64_t NONE = -1;
+
+    bool clock = false;             // the next four fields apply
+    int timeLeft = 0;               // ms on the engine's clock
+    int increment = 0;              // ms added per move
+    int64_t movesToGo = NONE;       // moves to the next control, this one included; NONE: sudden death
+    int reserve = TIME_RESERVE_MS;  // the least the hard ceiling keeps back from timeLeft, in ms
+    int depth = 0;                  // above 0: the fixed-depth driver, to this depth, and nothing else
+    int64_t nodes = NONE;           // the search stops at the first look at the clock past this many
+    int64_t moveTime = NONE;        // ms after the start by which the search has ended
+    bool infinite = false;          // the result is given only once the front end says stop
+};

@@ -7,6 +7,8 @@
 
 #include "position/move.h"
 #include "position/position.h"
+#include "search/iterative_deepening.h"
+#include "search/search_limits.h"
 
 // History entries never exceed this, so that a move score (an entry plus the
 // principal-variation bonus of markPVMove) always fits in an int.
@@ -40,6 +42,10 @@ public:
     // The timed driver's hard limit: past it the search stops whatever its
     // budget and expectations say. None until the timed driver sets one.
     int64_t ceilingTime = std::numeric_limits<int64_t>::max();
+    // The node limit of the timed driver, looked at with the clock.
+    int64_t nodeLimit = std::numeric_limits<int64_t>::max();
+    // How the drivers report each completed iteration when asked to.
+    ThinkingPrinter thinkingPrinter = printXboardThinking;
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
@@ -69,7 +75,11 @@ public:
     int quiesceMoves(int alpha, int beta);
 
     // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
-    // the result is bestMove().
+    // the result is bestMove(). searchWith runs the one the limits call for:
+    // the fixed-depth driver for a depth, the timed one for everything else.
+    void searchWith(bool post, const SearchLimits& limits, Position& position);
+    void searchTimed(bool post, const SearchLimits& limits, Position& position);
+    // searchTimed on the xboard clock's numbers (clockLimits).
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
                      Position& position);
     void searchFixedDepth(bool post, int maxDepth, Position& position);
