@@ -26,6 +26,7 @@
 //   setboard  starts   position from the FEN after the word
 //   protover  starts   the feature line
 //   ping      starts   "pong" and the rest of the line, as received
+//   uci       equals   the UCI loop (uci.cpp) for the rest of the run
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
 #include "protocol/command_loop.h"
@@ -38,6 +39,7 @@
 #include "protocol/clock_commands.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/uci.h"
 #include "search/searcher.h"
 
 namespace {
@@ -175,6 +177,11 @@ void onProtover(Loop&) {
 // that arrives before this answer.
 void onPing(Loop& loop) { print("pong%s\n", loop.line.substr(4)); }
 
+void onUci(Loop& loop) {
+    loop.exitCode = runUciLoop(loop.position, loop.searcher);
+    loop.quit = true;
+}
+
 // A line that is no command word: the opponent's move (or, in force mode,
 // either side's), looked up among the root moves.
 void moveLine(Loop& loop) {
@@ -227,6 +234,7 @@ constexpr Command COMMANDS[] = {
     {"setboard", Match::STARTS, onSetboard},
     {"protover", Match::STARTS, onProtover},
     {"ping",     Match::STARTS, onPing},
+    {"uci",      Match::EQUALS, onUci},
 };
 // clang-format on
 
@@ -261,6 +269,6 @@ int runCommandLoop(Position& position, Searcher& searcher) {
             case ReadResult::FAILED: return 1;
         }
         dispatch(loop);
-        if (loop.quit) return 0;
+        if (loop.quit) return loop.exitCode;
     }
 }
