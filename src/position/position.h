@@ -132,7 +132,11 @@ public:
 
     // Earlier positions since the last capture or pawn move whose piece
     // placement equals the current one (0 while fiftyCount is 3 or less).
+    // The search's count; it ignores the side to move.
     int repetitionCount() const;
+    // The same, counting only earlier positions with the same side to move:
+    // the count a claim of a draw by repetition rests on.
+    int sameSideRepetitionCount() const;
 
     // The root move list: moveStack[0 .. rootMoveCount() - 1] after a
     // generation at searchPly 0.

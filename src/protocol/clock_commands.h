@@ -21,7 +21,8 @@ struct ClockSettings {
 // decimal integer (optional leading minus), changes nothing.
 //
 // level MPS BASE INC: BASE is minutes, or minutes:seconds with exactly one
-// colon that is neither first nor last.
+// colon that is neither first nor last; INC is seconds, with an optional
+// fraction after a point (milliseconds, rounded down).
 void applyLevel(std::string_view line, ClockSettings& clock);
 void applySt(std::string_view line, ClockSettings& clock);    // st SECONDS
 void applySd(std::string_view line, ClockSettings& clock);    // sd DEPTH

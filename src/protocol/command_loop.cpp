@@ -261,6 +261,9 @@ void dispatch(Loop& loop) {
 
 int runCommandLoop(Position& position, Searcher& searcher) {
     Loop loop(position, searcher);
+    // The root moves of the position as given, as "new" leaves them: some
+    // front ends send their first move, or "go", without a "new".
+    position.generateMoves();
     while (true) {
         playEngineMoves(loop);
         switch (readCommandLine(stdin, stderr, loop.line)) {

@@ -20,8 +20,8 @@ constexpr const char* BANNER[] = {
     "",
     "Tolvarin",
     "Version 0.6.2  Build 031009",
-    "Copyright (c) the Tolvarin authors; all rights reserved.",
-    "You may use and pass on this program freely; it comes with no warranty.",
+    "Copyright (c) 2026 the Tolvarin authors; released under the MIT License.",
+    "You may use, change and pass on this program freely; it comes with no warranty.",
     "",
 };
 
