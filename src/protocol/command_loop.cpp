@@ -48,10 +48,12 @@ namespace {
 constexpr int NO_COLOR = EMPTY;
 
 struct Loop {
-    Loop(Position& position, Searcher& searcher) : position(position), searcher(searcher) {}
+    Loop(Position& position, Searcher& searcher, LineReader& input)
+        : position(position), searcher(searcher), input(input) {}
 
     Position& position;
     Searcher& searcher;
+    LineReader& input;
     int engineColor = NO_COLOR;
     ClockSettings clock;
     bool post = true;
@@ -178,7 +180,7 @@ void onProtover(Loop&) {
 void onPing(Loop& loop) { print("pong%s\n", loop.line.substr(4)); }
 
 void onUci(Loop& loop) {
-    loop.exitCode = runUciLoop(loop.position, loop.searcher);
+    loop.exitCode = runUciLoop(loop.position, loop.searcher, loop.input);
     loop.quit = true;
 }
 
@@ -259,14 +261,14 @@ void dispatch(Loop& loop) {
 
 }  // namespace
 
-int runCommandLoop(Position& position, Searcher& searcher) {
-    Loop loop(position, searcher);
+int runCommandLoop(Position& position, Searcher& searcher, LineReader& input) {
+    Loop loop(position, searcher, input);
     // The root moves of the position as given, as "new" leaves them: some
     // front ends send their first move, or "go", without a "new".
     position.generateMoves();
     while (true) {
         playEngineMoves(loop);
-        switch (readCommandLine(stdin, stderr, loop.line)) {
+        switch (input.readLine(loop.line)) {
             case ReadResult::LINE: break;
             case ReadResult::END: return 0;
             case ReadResult::FAILED: return 1;

@@ -1,10 +1,13 @@
 #include "protocol/main.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 
 #include "position/position.h"
 #include "protocol/command_loop.h"
+#include "protocol/line_input.h"
 #include "search/searcher.h"
 
 bool Main::bookEnabled = true;
@@ -42,7 +45,8 @@ int Main::run() {
     searcher = new Searcher();
     position = new Position(*searcher);
     printBanner();
-    const int exitCode = runCommandLoop(*position, *searcher);
+    LineReader input(STDIN_FILENO);
+    const int exitCode = runCommandLoop(*position, *searcher, input);
     delete position;
     delete searcher;
     position = nullptr;

@@ -13,10 +13,15 @@
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
 //               infinite), then prints bestmove
-//   stop        nothing: there is no search to stop
+//   stop        ends the search; nothing when there is none
 //   ponderhit   passed over
 //   quit        ends the program
 //   otherwise   info string Unknown command: LINE
+//
+// While a search runs the input is looked at where the search looks at the
+// clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
+// "quit" end the search, and every other line is carried out after it, in
+// order.
 //
 // The position, the drivers, the book and the move notation are the xboard
 // mode's own; only the words and the output differ. No move, hint or result
@@ -31,6 +36,7 @@
 
 #include "position/position.h"
 #include "protocol/clock_commands.h"
+#include "protocol/input_watch.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
 #include "search/iterative_deepening.h"
@@ -50,16 +56,20 @@ struct Game {
 };
 
 struct Uci {
-    Uci(Position& position, Searcher& searcher) : position(position), searcher(searcher) {}
+    Uci(Position& position, Searcher& searcher, LineReader& input)
+        : position(position), searcher(searcher), input(input) {}
 
     Position& position;
     Searcher& searcher;
+    LineReader& input;
     bool ownBook = true;
     int moveOverhead = TIME_RESERVE_MS;
     Game game;  // the last game set up without a fault
     std::string line;
     std::vector<std::string_view> words;
+    bool stopped = false;  // a "stop" came during the search
     bool quit = false;
+    int exitCode = 0;  // once quit is set
 };
 
 void send(const std::string& text) {
@@ -295,13 +305,82 @@ SearchLimits limitsOf(const Uci& uci, const GoNumbers& go, bool infinite) {
     return limits;
 }
 
+std::string_view firstWord(const std::string& line) {
+    const auto words = splitWords(line);
+    return words.empty() ? std::string_view{} : words[0];
+}
+
+LineAction duringSearch(void* context, const std::string& line) {
+    Uci& uci = *static_cast<Uci*>(context);
+    const std::string_view command = firstWord(line);
+    if (command == "isready") {
+        send("readyok");
+        return LineAction::ANSWERED;
+    }
+    if (command == "ponderhit") return LineAction::ANSWERED;
+    if (command == "stop") {
+        uci.stopped = true;
+        return LineAction::STOP;
+    }
+    if (command == "quit") {
+        uci.quit = true;
+        return LineAction::STOP;
+    }
+    return LineAction::KEEP;
+}
+
+void search(Uci& uci, const SearchLimits& limits) {
+    uci.stopped = false;
+    uci.searcher.stopSearch = false;  // a book move leaves it as it was
+    Main::bookEnabled = uci.ownBook && uci.game.fromStart;
+    {
+        InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
+        uci.searcher.searchWith(true, limits, uci.position);
+    }
+    // A stop in the first iteration leaves no searched move: that iteration,
+    // a few milliseconds at most, is then searched to its end.
+    if (uci.searcher.stopSearch && uci.searcher.iterationDepth == 1 && !uci.quit)
+        uci.searcher.searchFixedDepth(true, 1, uci.position);
+}
+
+// After an infinite search that ended by itself the result waits for "stop".
+// The lines other than "isready" and "ponderhit" that come before it are held
+// for after the result.
+void waitForStop(Uci& uci, std::vector<std::string>& held) {
+    std::string line;
+    while (true) {
+        switch (uci.input.readLine(line)) {
+            case ReadResult::LINE: break;
+            case ReadResult::END: uci.quit = true; return;
+            case ReadResult::FAILED: uci.quit = true; uci.exitCode = 1; return;
+        }
+        const std::string_view command = firstWord(line);
+        if (command == "stop") return;
+        if (command == "quit") {
+            uci.quit = true;
+            return;
+        }
+        if (command == "isready") send("readyok");
+        else if (command != "ponderhit") held.push_back(line);
+    }
+}
+
+void dispatch(Uci& uci);
+
 void onGo(Uci& uci) {
     bool infinite = false;
     const GoNumbers numbers = readGoWords(uci, infinite);
     const SearchLimits limits = limitsOf(uci, numbers, infinite);
-    Main::bookEnabled = uci.ownBook && uci.game.fromStart;
-    uci.searcher.searchWith(true, limits, uci.position);
+    search(uci, limits);
+    std::vector<std::string> held;
+    if (infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    if (uci.quit) return;
     sendBestMove(uci.searcher.bestMove());
+    for (std::string& line : held) {
+        if (uci.quit) return;
+        uci.line = std::move(line);
+        dispatch(uci);
+    }
 }
 
 void onStop(Uci&) {}
@@ -343,18 +422,18 @@ void dispatch(Uci& uci) {
 
 }  // namespace
 
-int runUciLoop(Position& position, Searcher& searcher) {
-    Uci uci(position, searcher);
+int runUciLoop(Position& position, Searcher& searcher, LineReader& input) {
+    Uci uci(position, searcher, input);
     searcher.thinkingPrinter = printInfo;
     onUci(uci);
     onUcinewgame(uci);
     while (!uci.quit) {
-        switch (readCommandLine(stdin, stderr, uci.line)) {
+        switch (input.readLine(uci.line)) {
             case ReadResult::LINE: break;
             case ReadResult::END: return 0;
             case ReadResult::FAILED: return 1;
         }
         dispatch(uci);
     }
-    return 0;
+    return uci.exitCode;
 }

@@ -91,7 +91,10 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.pv[0][0] = OpeningBook::probe(position);
     if (!searcher.pv[0][0].isNone()) return false;
     searcher.position = &position;
-    searcher.timeCheckEnabled = false;
+    // An input check is looked at from the first iteration on; the timed
+    // driver's limits only from its second.
+    searcher.timeCheckEnabled = searcher.inputCheck.stops != nullptr;
+    searcher.clockStops = false;
     searcher.stopSearch = false;
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
@@ -121,11 +124,13 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
     followPV = true;
     int64_t t0 = Clock::nowMs();
     int score = search(1, -MATE_SCORE, MATE_SCORE);
+    if (stopSearch) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
     if (post) printThinking(*this, score);
     Move best = pv[0][0];
     iterationDepth = 2;
     timeCheckEnabled = true;
+    clockStops = true;
 
     while (true) {
         const int64_t now = Clock::nowMs();
@@ -159,12 +164,20 @@ void Searcher::searchWith(bool post, const SearchLimits& limits, Position& targe
 }
 
 // Every depth up to maxDepth, whatever the scores; the clock only feeds the
-// time field of the thinking lines.
+// time field of the thinking lines. Only an input check (or the fuzz
+// targets' node budget) cuts an iteration: the move of the last completed
+// one stands, or with none the cut first iteration's.
 void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target) {
     if (!beginSearch(*this, target)) return;
+    Move best;
     for (iterationDepth = 1; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
         const int score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
+        if (stopSearch) {
+            if (!best.isNone()) pv[0][0] = best;
+            return;
+        }
+        best = pv[0][0];
         if (post) printThinking(*this, score);
     }
 }

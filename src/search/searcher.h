@@ -47,6 +47,26 @@ public:
     // How the drivers report each completed iteration when asked to.
     ThinkingPrinter thinkingPrinter = printXboardThinking;
 
+    // A look at the input while the engine thinks, for the protocol modes
+    // that read their input during a search; elsewhere none is installed and
+    // the search runs as if this did not exist. Called where the search looks
+    // at the clock, with the clock's reading, several times a millisecond:
+    // true stops the search as a timeout does. With a check installed, both
+    // drivers look at the clock from their first iteration on, the
+    // fixed-depth driver for the check alone.
+    //
+    // The protocol side (src/protocol/input_watch.h) installs one for the
+    // length of a search and decides, line by line, whether to answer at once
+    // and go on ("ping", "isready"), to stop the search ("stop", "quit", a
+    // move) or to keep the line for its loop to carry out after the search.
+    struct InputCheck {
+        bool (*stops)(void* context, int64_t now) = nullptr;
+        void* context = nullptr;
+    };
+    InputCheck inputCheck;
+    // The timed driver's limits apply: its second iteration and later.
+    bool clockStops = false;
+
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
     Move bestMove() const { return pv[0][0]; }
@@ -84,6 +104,11 @@ public:
                      Position& position);
     void searchFixedDepth(bool post, int maxDepth, Position& position);
     void recordIterationTime(int elapsed, int depth);
+
+    // The search's look at the clock: sets stopSearch when the timed
+    // driver's time is up or the input check says stop.
+    void lookAtClock();
+    bool inputStops(int64_t now) { return inputCheck.stops != nullptr && inputCheck.stops(inputCheck.context, now); }
 };
 
 // One step of a selection sort over the list ending before `end`: the first

@@ -362,6 +362,91 @@ TEST_F(DriverTest, BookMoveIsTakenWithoutSearch) {
     Main::bookEnabled = bookWas;
 }
 
+// An input check as a protocol mode installs one: it counts its calls and
+// stops the search once the watched searcher has counted `stopAtNodes`.
+int inputChecks = 0;
+int64_t stopAtNodes = 0;
+bool stopOnNodes(void*, int64_t) {
+    ++inputChecks;
+    return watched->nodes >= stopAtNodes;
+}
+
+// A clock far past any deadline at every reading after the first.
+int64_t runawayClock() { return reads++ == 0 ? 0 : int64_t{1} << 40; }
+
+class InputCheckTest : public DriverTest {
+protected:
+    void SetUp() override { inputChecks = 0; }
+
+    static void install(Board& board, int64_t nodes) {
+        watched = &board.searcher;
+        stopAtNodes = nodes;
+        board.searcher.inputCheck = {stopOnNodes, nullptr};
+    }
+    static std::string fixedDepth(Board& board, int depth) {
+        testing::internal::CaptureStdout();
+        board.searcher.searchFixedDepth(true, depth, board.position);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+// Looked at from the first iteration on, in both drivers; in the fixed-depth
+// driver the clock stops nothing, so the search is the one without a check.
+TEST_F(InputCheckTest, ACheckThatNeverStopsChangesNoNode) {
+    auto reference = boardFromFen(MIDDLEGAME);
+    Clock::setSource(frozenClock);
+    const std::string expected = fixedDepth(*reference, 4);
+
+    auto board = boardFromFen(MIDDLEGAME);
+    install(*board, INT64_MAX);
+    reads = 0;
+    Clock::setSource(runawayClock);
+    const auto out = lines(fixedDepth(*board, 4));
+    ASSERT_EQ(out.size(), 4u);
+    const auto want = lines(expected);
+    for (size_t i = 0; i < out.size(); ++i) {
+        auto got = words(out[i]), wanted = words(want[i]);
+        got.erase(got.begin() + 2);  // the time field
+        wanted.erase(wanted.begin() + 2);
+        EXPECT_EQ(got, wanted) << "depth " << i + 1;
+    }
+    EXPECT_GT(inputChecks, 0);
+    EXPECT_FALSE(board->searcher.stopSearch);
+
+    // The timed driver's first iteration, never cut by the clock, asks too.
+    inputChecks = 0;
+    Clock::setSource(frozenClock);
+    board->searcher.searchTimed(false, 0, 0, 0, 1, board->position);
+    EXPECT_GT(inputChecks, 0);
+}
+
+// A stopped iteration prints nothing and the move of the last completed one
+// stands, in both drivers; a first iteration cut leaves its own move.
+TEST_F(InputCheckTest, AStopEndsTheDriverAfterTheLastCompletedIteration) {
+    Clock::setSource(frozenClock);
+    auto reference = boardFromFen(MIDDLEGAME);
+    reference->searcher.searchFixedDepth(false, 2, reference->position);
+    const std::string depthTwoMove = reference->searcher.bestMove().toText();
+    const int64_t depthTwoNodes = reference->searcher.nodes;
+
+    for (bool timedDriver : {false, true}) {
+        auto board = boardFromFen(MIDDLEGAME);
+        install(*board, depthTwoNodes + 300);
+        testing::internal::CaptureStdout();
+        if (timedDriver) board->searcher.searchTimed(true, 0, 0, 0, 600000, board->position);
+        else board->searcher.searchFixedDepth(true, 10, board->position);
+        const auto out = lines(testing::internal::GetCapturedStdout());
+        ASSERT_EQ(out.size(), 2u) << (timedDriver ? "timed" : "fixed depth");
+        EXPECT_EQ(board->searcher.bestMove().toText(), depthTwoMove);
+        EXPECT_EQ(board->position.searchPly, 0);
+        EXPECT_TRUE(board->position.isConsistent());
+
+        install(*board, 10);
+        EXPECT_EQ(timedDriver ? timed(*board, 0, 600000) : fixedDepth(*board, 10), "");
+        EXPECT_FALSE(board->searcher.bestMove().isNone());
+    }
+}
+
 TEST_F(DriverTest, EachCallStartsWithClearedTables) {
     auto board = boardFromFen(MIDDLEGAME);
     Searcher& s = board->searcher;
