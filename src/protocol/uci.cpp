@@ -148,13 +148,13 @@ void onIsready(Uci&) { send("readyok"); }
 void setOwnBook(Uci& uci, const std::string& value) {
     if (equalsIgnoringCase(value, "true")) uci.ownBook = true;
     else if (equalsIgnoringCase(value, "false")) uci.ownBook = false;
-    else sendInfo("OwnBook takes true or false, not: " + value);
+    else sendInfo("OwnBook takes true or false, not \"" + value + "\"");
 }
 
 void setMoveOverhead(Uci& uci, const std::string& value) {
     const auto ms = readDecimal(value);
     if (ms && *ms >= 0 && *ms <= MOVE_OVERHEAD_MAX) uci.moveOverhead = *ms;
-    else sendInfo("Move Overhead takes milliseconds from 0 to " + std::to_string(MOVE_OVERHEAD_MAX) + ", not: " + value);
+    else sendInfo("Move Overhead takes milliseconds from 0 to " + std::to_string(MOVE_OVERHEAD_MAX) + ", not \"" + value + "\"");
 }
 
 // setoption name NAME [value VALUE]: both may hold blanks.
@@ -274,7 +274,8 @@ GoNumbers readGoWords(Uci& uci, bool& infinite) {
         } else if (std::optional<int>* slot = numberSlot(numbers, word); slot || word == "mate") {
             const std::optional<int> value = i + 1 < w.size() ? readDecimal(w[i + 1]) : std::nullopt;
             if (!value) {
-                sendInfo("go " + word + " takes a number");
+                const bool argument = i + 1 < w.size() && !isGoWord(w[i + 1]);
+                sendInfo("go " + word + " takes a number" + (argument ? ", not \"" + std::string(w[++i]) + "\"" : ""));
                 continue;
             }
             ++i;

@@ -53,9 +53,12 @@ void writeAll(int fd, const std::string& data) {
     }
 }
 
-}  // namespace
+struct Engine {
+    pid_t pid = -1;
+    int in = -1, out = -1, err = -1;
+};
 
-EngineOutput runEngine(const std::string& input) {
+Engine startEngine() {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
     signal(SIGPIPE, SIG_IGN);
@@ -71,32 +74,77 @@ EngineOutput runEngine(const std::string& input) {
     close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);
-    writeAll(inPipe[1], input);
-    close(inPipe[1]);
+    return {pid, inPipe[1], outPipe[0], errPipe[0]};
+}
 
-    EngineOutput result;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
+// Reads what the engine prints until `done` says so or both streams have
+// closed; false when it printed nothing for a minute.
+template <typename Done>
+bool collect(Engine& engine, EngineOutput& result, int& open, Done done) {
+    pollfd fds[2] = {{engine.out, POLLIN, 0}, {engine.err, POLLIN, 0}};
     char buffer[4096];
-    while (open > 0) {
-        if (poll(fds, 2, 60000) <= 0) break;  // a hung engine fails the comparison
+    while (open > 0 && !done()) {
+        for (int i = 0; i < 2; ++i) fds[i].fd = i == 0 ? engine.out : engine.err;
+        if (poll(fds, 2, 60000) <= 0) return false;  // a hung engine fails the comparison
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
             ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n <= 0) {
                 close(fds[i].fd);
-                fds[i].fd = -1;
+                (i == 0 ? engine.out : engine.err) = -1;
                 --open;
             } else {
                 (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
             }
         }
     }
-    if (open > 0) kill(pid, SIGKILL);
+    return true;
+}
+
+EngineOutput finish(Engine& engine, EngineOutput& result, int open) {
+    if (engine.in >= 0) close(engine.in);
+    if (open > 0 && !collect(engine, result, open, [] { return false; })) kill(engine.pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(engine.pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+size_t countLinesStarting(const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += word.size()) {
+        if (at == 0 || text[at - 1] == '\n') ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+EngineOutput runEngine(const std::string& input) {
+    Engine engine = startEngine();
+    if (engine.pid < 0) return {};
+    writeAll(engine.in, input);
+    close(engine.in);
+    engine.in = -1;
+    EngineOutput result;
+    return finish(engine, result, 2);
+}
+
+EngineOutput runUciSession(const std::string& input) {
+    Engine engine = startEngine();
+    if (engine.pid < 0) return {};
+    EngineOutput result;
+    int open = 2;
+    std::istringstream lines(input);
+    for (std::string line; std::getline(lines, line);) {
+        writeAll(engine.in, line + "\n");
+        const bool awaitsMove = line.starts_with("go") && line.find("infinite") == std::string::npos;
+        if (!awaitsMove) continue;
+        const size_t answered = countLinesStarting(result.out, "bestmove ");
+        if (!collect(engine, result, open, [&] { return countLinesStarting(result.out, "bestmove ") > answered; }))
+            break;
+    }
+    return finish(engine, result, open);
 }
 
 namespace {

@@ -34,6 +34,12 @@ struct EngineOutput {
 // it, and collects everything it prints until it exits.
 EngineOutput runEngine(const std::string& input);
 
+// As runEngine, but as a UCI front end writes: line by line, and after each
+// "go" that is not "go infinite" only once the engine has answered it with
+// its "bestmove" (the engine reads its input while it searches, and would
+// take the lines that follow as they come).
+EngineOutput runUciSession(const std::string& input);
+
 // Compares engine output with an expected text line by line. In the expected
 // text the token {any} matches any run of non-blank characters. Returns an
 // empty string on a match, else a description of the first difference.
