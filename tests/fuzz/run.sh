@@ -17,12 +17,14 @@ rm -f "$seeds"/*
 transcripts="$here/../transcripts"
 case "$target" in
   command_loop)
-    cp "$transcripts"/*.in "$seeds"/ ;;
+    cp "$transcripts"/*.in "$seeds"/
+    for seed in "$transcripts"/uci/*.in; do cp "$seed" "$seeds/uci-$(basename "$seed")"; done ;;
   fen_moves)
     # Every set-up line of the transcripts and every perft position, each
     # followed by a few moves, a search and take-backs.
     n=0
     { sed -n 's/^setboard //p' "$transcripts"/*.in
+      sed -n 's/^position fen \(.*\)$/\1/p' "$transcripts"/uci/*.in | sed 's/ moves .*//'
       sed -n 's/^perft_case([a-z_]* "\([^"]*\)".*/\1/p' "$here/../CMakeLists.txt"
     } | sort -u | while IFS= read -r fen; do
       n=$((n + 1))
