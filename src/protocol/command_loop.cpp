@@ -7,7 +7,7 @@
 //
 //   xboard    starts   nothing
 //   new       starts   start position, engine plays black, book on, new
-//                      time control
+//                      time control, the front end's charge per move forgotten
 //   quit      starts   end the program
 //   force     starts   engine plays neither side, book off
 //   white     starts   white to move, history forgotten, engine plays black
@@ -15,7 +15,8 @@
 //   level     starts   moves per control, base time, increment
 //   st        starts   time left, in seconds
 //   sd        starts   fixed search depth (0 or less: none)
-//   time      starts   time left, in centiseconds
+//   time      starts   time left, in centiseconds; after an engine move, a
+//                      sample of the front end's charge per move
 //   otim      starts   nothing: the opponent's clock is not used
 //   go        starts   engine plays the side to move
 //   hint      starts   timed search; prints the move it would play
@@ -40,6 +41,7 @@
 #include "protocol/line_input.h"
 #include "protocol/main.h"
 #include "protocol/uci.h"
+#include "search/clock.h"
 #include "search/searcher.h"
 
 namespace {
@@ -82,6 +84,7 @@ void afterGameMove(Position& position) {
 void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
+        const int64_t start = Clock::nowMs();
         loop.searcher.searchWith(loop.post, searchLimits(loop.clock), position);
         const Move move = loop.searcher.bestMove();
         if (move.isNone() || !Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
@@ -89,6 +92,7 @@ void playEngineMoves(Loop& loop) {
             return;
         }
         print("move %s\n", move.toText());
+        loop.clock.charge.engineMoved(loop.clock.timeLeft, loop.clock.increment, Clock::nowMs() - start);
         countEngineMove(loop.clock);
         afterGameMove(position);
     }
@@ -104,6 +108,7 @@ void onNew(Loop& loop) {
     loop.engineColor = BLACK;
     Main::bookEnabled = true;
     loop.clock.movesMade = 0;  // every game starts a new time control
+    loop.clock.charge.forget();
 }
 
 void onQuit(Loop& loop) { loop.quit = true; }

@@ -39,6 +39,8 @@
 #include "protocol/input_watch.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/move_charge.h"
+#include "search/clock.h"
 #include "search/iterative_deepening.h"
 #include "search/search_limits.h"
 #include "search/searcher.h"
@@ -64,6 +66,9 @@ struct Uci {
     LineReader& input;
     bool ownBook = true;
     int moveOverhead = TIME_RESERVE_MS;
+    // The front end's charge per move, learned from the clock that each go
+    // gives after a move, as in xboard mode; Move Overhead is the least.
+    MoveCharge charge;
     Game game;  // the last game set up without a fault
     std::string line;
     std::vector<std::string_view> words;
@@ -154,7 +159,7 @@ void setOwnBook(Uci& uci, const std::string& value) {
 void setMoveOverhead(Uci& uci, const std::string& value) {
     const auto ms = readDecimal(value);
     if (ms && *ms >= 0 && *ms <= MOVE_OVERHEAD_MAX) uci.moveOverhead = *ms;
-    else sendInfo("Move Overhead takes milliseconds from 0 to " + std::to_string(MOVE_OVERHEAD_MAX) + ", not \"" + value + "\"");
+    else sendInfo("Move Overhead takes milliseconds from 0 to 5000, not \"" + value + "\"");
 }
 
 // setoption name NAME [value VALUE]: both may hold blanks.
@@ -229,6 +234,7 @@ void onPosition(Uci& uci) {
 }
 
 void onUcinewgame(Uci& uci) {
+    uci.charge.forget();
     uci.position.reset();
     uci.position.generateMoves();
     uci.game = Game{};
@@ -288,16 +294,22 @@ GoNumbers readGoWords(Uci& uci, bool& infinite) {
     return numbers;
 }
 
-SearchLimits limitsOf(const Uci& uci, const GoNumbers& go, bool infinite) {
+// The engine's own clock is read for the charge too; a go without it leaves
+// no sample to compare the next one with.
+SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
     const std::optional<int> timeLeft = white ? go.wtime : go.btime;
     if (timeLeft) {
+        uci.charge.clockRead(*timeLeft);
         limits.clock = true;
         limits.timeLeft = *timeLeft;
         limits.increment = (white ? go.winc : go.binc).value_or(0);
         if (go.movestogo && *go.movestogo > 0) limits.movesToGo = *go.movestogo;
+    } else {
+        uci.charge.clockSet();
     }
+    limits.charge = std::max(uci.charge.value(), uci.moveOverhead);
     limits.reserve = uci.moveOverhead;
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
@@ -372,7 +384,9 @@ void onGo(Uci& uci) {
     bool infinite = false;
     const GoNumbers numbers = readGoWords(uci, infinite);
     const SearchLimits limits = limitsOf(uci, numbers, infinite);
+    const int64_t start = Clock::nowMs();
     search(uci, limits);
+    if (limits.clock) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
     std::vector<std::string> held;
     if (infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
     if (uci.quit) return;

@@ -15,27 +15,45 @@ int64_t movesToGo(int movesMade, int movesPerControl) {
     return left >= 0 ? left : movesPerControl - movesMade % movesPerControl;
 }
 
-int64_t timeBudget(const SearchLimits& limits) {
+namespace {
+
+int64_t uncharged(const SearchLimits& limits) {
     if (limits.movesToGo != SearchLimits::NONE) return limits.timeLeft / (limits.movesToGo + 1);
     return limits.increment + (int64_t{limits.timeLeft} - limits.increment) / 30;
 }
 
-SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft) {
+}  // namespace
+
+int64_t timeBudget(const SearchLimits& limits) {
+    const int64_t budget = uncharged(limits);
+    const int64_t drain = int64_t{limits.charge} - limits.increment;
+    if (drain <= 0 || budget <= 0) return budget;
+    int64_t moves = CHARGED_MOVES;
+    if (limits.movesToGo != SearchLimits::NONE) moves = std::min(moves, limits.movesToGo + 1);
+    const int64_t kept = drain * moves;
+    const int64_t timeLeft = limits.timeLeft;
+    if (timeLeft >= 2 * kept) return budget;
+    if (timeLeft <= kept) return 0;
+    return budget * (timeLeft - kept) / kept;
+}
+
+SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
     SearchLimits limits;
     limits.clock = true;
     limits.timeLeft = timeLeft;
     limits.increment = increment;
     limits.movesToGo = movesToGo(movesMade, movesPerControl);
+    limits.charge = charge;
     return limits;
 }
 
-int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft) {
-    return timeBudget(clockLimits(movesMade, increment, movesPerControl, timeLeft));
+int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
+    return timeBudget(clockLimits(movesMade, increment, movesPerControl, timeLeft, charge));
 }
 
-int64_t timeCeiling(int timeLeft, int reserve) {
+int64_t timeCeiling(int timeLeft, int charge, int reserve) {
     const int64_t left = timeLeft;
-    return left - std::max<int64_t>(reserve, left / TIME_RESERVE_DIVISOR);
+    return left - std::max<int64_t>({reserve, left / TIME_RESERVE_DIVISOR, charge});
 }
 
 void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes, const Move* line,
@@ -78,7 +96,7 @@ void setDeadlines(Searcher& searcher, const SearchLimits& limits) {
     searcher.ceilingTime = NO_DEADLINE;
     if (limits.clock) {
         searcher.stopTime = searcher.startTime + timeBudget(limits);
-        searcher.ceilingTime = searcher.startTime + timeCeiling(limits.timeLeft, limits.reserve);
+        searcher.ceilingTime = searcher.startTime + timeCeiling(limits.timeLeft, limits.charge, limits.reserve);
     }
     if (limits.moveTime != SearchLimits::NONE)
         searcher.ceilingTime = std::min(searcher.ceilingTime, searcher.startTime + limits.moveTime);
@@ -154,8 +172,8 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
 }
 
 void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                           Position& target) {
-    searchTimed(post, clockLimits(movesMade, increment, movesPerControl, timeLeft), target);
+                           Position& target, int moveCharge) {
+    searchTimed(post, clockLimits(movesMade, increment, movesPerControl, timeLeft, moveCharge), target);
 }
 
 void Searcher::searchWith(bool post, const SearchLimits& limits, Position& target) {
@@ -163,22 +181,30 @@ void Searcher::searchWith(bool post, const SearchLimits& limits, Position& targe
     else searchTimed(post, limits, target);
 }
 
-// Every depth up to maxDepth, whatever the scores; the clock only feeds the
-// time field of the thinking lines. Only an input check (or the fuzz
-// targets' node budget) cuts an iteration: the move of the last completed
-// one stands, or with none the cut first iteration's.
-void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target) {
+// Every depth from firstDepth up to maxDepth, whatever the scores; the clock
+// only feeds the time field of the thinking lines. Only an input check (or
+// the fuzz targets' node budget) cuts an iteration: the move of the last
+// completed one stands, or with none the cut first iteration's.
+//
+// maxDepth may be the largest int ("sd" takes any), where the loop must stop
+// without stepping past it, and where the check extension (depth + 1, at most
+// one above the root's depth anywhere in the tree) would overflow: that
+// iteration searches one ply less. From depths that large the ply limit ends
+// every line and every history credit saturates, so the search is the same.
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth) {
     if (!beginSearch(*this, target)) return;
+    constexpr int LARGEST = std::numeric_limits<int>::max();
     Move best;
-    for (iterationDepth = 1; iterationDepth <= maxDepth; ++iterationDepth) {
+    for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
-        const int score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
+        const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
             if (!best.isNone()) pv[0][0] = best;
             return;
         }
         best = pv[0][0];
         if (post) printThinking(*this, score);
+        if (iterationDepth == LARGEST) return;
     }
 }
 

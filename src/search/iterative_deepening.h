@@ -14,22 +14,26 @@
 // current control instead. NONE when the whole game is one control.
 int64_t movesToGo(int movesMade, int movesPerControl);
 
-// The limits of the xboard clock: the time left, the increment and the moves
-// to go that the control and the moves made give.
-SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft);
+// The limits of the xboard clock: the time left, the increment, the moves to
+// go that the control and the moves made give, and the charge per move.
+SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge = 0);
 
 // Milliseconds the timed search may spend on this move: an equal share of the
 // time left over the moves to go and one more, or in sudden death a thirtieth
 // of the time beyond the increment plus the increment. Computed in 64 bits.
+// The charge per move: once the time left no longer covers it, less the
+// increment, for twice the moves still to come (CHARGED_MOVES, or the moves
+// to go and one more when fewer), the budget shrinks in proportion to the
+// time beyond their charge, down to nothing.
 int64_t timeBudget(const SearchLimits& limits);
-// The same for the xboard clock's numbers.
-int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft);
+// The same for the xboard clock's numbers (clockLimits).
+int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge = 0);
 
 // Milliseconds after its start at which the timed search stops for good: the
-// time left less a reserve for the answer to travel, `reserve` ms or a 32nd
-// of the time left when that is more (zero or below when the clock holds no
-// more than the reserve).
-int64_t timeCeiling(int timeLeft, int reserve = TIME_RESERVE_MS);
+// time left less a reserve for the answer to travel and be charged, the most
+// of `reserve`, a 32nd of the time left and the charge per move (zero or below
+// when the clock holds no more than the reserve).
+int64_t timeCeiling(int timeLeft, int charge = 0, int reserve = TIME_RESERVE_MS);
 
 // One completed iteration, as the thinking output reports it.
 struct Thinking {

@@ -23,10 +23,22 @@ constexpr int MAX_TIMED_DEPTH = 31;
 
 // What the timed driver keeps back from the clock for the move to reach the
 // front end and be charged there: this many ms, or this fraction of the time
-// left when that is more. xboard with its board on screen, on a busy machine,
-// charged even a move found at once 90 ms as a rule and up to 210 ms.
+// left, or the front end's measured charge per move, whichever is most. xboard
+// with its board on screen, on a busy machine, charged even a move found at
+// once 90 ms as a rule and up to 210 ms.
 constexpr int TIME_RESERVE_MS = 300;
 constexpr int TIME_RESERVE_DIVISOR = 32;
+
+// The moves the timed driver keeps the front end's charge for. However fast
+// the engine plays, every move costs that charge, so in sudden death the clock
+// must hold it for the rest of the game; a long ending runs 40 to 60 more
+// moves. With the charge of this many moves left the budget is gone and the
+// engine plays depth 1, which costs next to nothing, so that these moves still
+// fit; from twice that charge down the budget falls off in proportion, rather
+// than all at once. At 0:10 and 80 ms a move, an engine that thought its whole
+// budget every move would last 79 moves instead of 49 (the charge alone allows
+// 125).
+constexpr int CHARGED_MOVES = 50;
 
 // What one search may spend, as the front end asked for it: the xboard clock
 // commands and the UCI "go" fill the same record. Every limit that is set
@@ -35,10 +47,11 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 struct SearchLimits {
     static constexpr int64_t NONE = -1;
 
-    bool clock = false;             // the next four fields apply
+    bool clock = false;             // the next five fields apply
     int timeLeft = 0;               // ms on the engine's clock
     int increment = 0;              // ms added per move
     int64_t movesToGo = NONE;       // moves to the next control, this one included; NONE: sudden death
+    int charge = 0;                 // ms the front end charges per move, beyond the engine's thinking
     int reserve = TIME_RESERVE_MS;  // the least the hard ceiling keeps back from timeLeft, in ms
     int depth = 0;                  // above 0: the fixed-depth driver, to this depth, and nothing else
     int64_t nodes = NONE;           // the search stops at the first look at the clock past this many

@@ -99,10 +99,12 @@ public:
     // the fixed-depth driver for a depth, the timed one for everything else.
     void searchWith(bool post, const SearchLimits& limits, Position& position);
     void searchTimed(bool post, const SearchLimits& limits, Position& position);
-    // searchTimed on the xboard clock's numbers (clockLimits).
+    // searchTimed on the xboard clock's numbers (clockLimits); `moveCharge`:
+    // the front end's charge per move in ms, as timeBudget takes it.
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                     Position& position);
-    void searchFixedDepth(bool post, int maxDepth, Position& position);
+                     Position& position, int moveCharge = 0);
+    // firstDepth is 1 but in tests that start near the largest depth.
+    void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1);
     void recordIterationTime(int elapsed, int depth);
 
     // The search's look at the clock: sets stopSearch when the timed

@@ -7,7 +7,11 @@
 #   polyglot_match.sh ENGINE [GAMES [TIME-CONTROL-OPTIONS...]]
 #
 # GAMES is 4 unless given; the control is 0:03 + 0.3 s unless options such as
-# "-tc 0:15 -inc 1" follow. Exits 0 on a pass, 1 on a failure, 77 (skipped)
+# "-tc 0:15 -inc 1" follow. (polyglot passes whole seconds of increment only:
+# 0.3 s reaches the engine as sudden death.) xboard sets the engine's Move
+# Overhead to 100 ms through polyglot, so that at these clocks the engine
+# thinks rather than answering at depth 1; its clock still keeps what the
+# front end really charges per move, as the engine learns it. Exits 0 on a pass, 1 on a failure, 77 (skipped)
 # when polyglot, xboard, Xvfb or Fairy-Max is not installed. KEEP=1 keeps the
 # work folder, with xboard's debug log and polyglot's log of the UCI side.
 set -u
@@ -53,7 +57,7 @@ limit=$((games * 60 + 60))
     cd "$work" || exit 1
     HOME=$work DISPLAY=:$(head -1 display) timeout "$limit" xboard -fcp "$engine" -fUCI \
         -adapterCommand "polyglot -noini -log true -lf $work/polyglot.log -ec \"%fcp\" -ed \"%fd\"" \
-        -scp "setarch -R fairymax" -matchGames "$games" -saveGameFile games.pgn \
+        -firstOptions "Move Overhead=100" -scp "setarch -R fairymax" -matchGames "$games" -saveGameFile games.pgn \
         -testClaims true -testLegality true -autoCallFlag true -ponderNextMove false \
         -debug -nameOfDebugFile debug.log -saveSettingsOnExit false -popupExitMessage false -noGUI \
         "$@" >xboard.out 2>&1
@@ -104,7 +108,11 @@ gos=$( (grep -c 'Adapter->Engine: go' "$log" || true) 2>/dev/null)
 bestmoves=$( (grep -c 'Engine->Adapter: bestmove' "$log" || true) 2>/dev/null)
 echo "polyglot sent ${gos:-0} go commands; the engine answered ${bestmoves:-0} bestmove lines"
 if [ "${gos:-0}" = 0 ] || [ "${gos:-0}" != "${bestmoves:-0}" ]; then failed=1; fi
-if grep -E 'Engine->Adapter: (info string (Unknown command|Illegal move|Bad FEN)|bestmove 0000)' "$log" | head -3 | grep .; then
+if ! grep -q 'Adapter->Engine: setoption name Move Overhead value 100' "$log" 2>/dev/null; then
+    echo "polyglot did not pass on the Move Overhead option"
+    failed=1
+fi
+if grep -E 'Engine->Adapter: (info string|bestmove 0000)' "$log" | head -3 | grep .; then
     echo "the engine refused a command or gave no move"
     failed=1
 fi

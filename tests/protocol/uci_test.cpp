@@ -125,7 +125,9 @@ struct ClockCase {
 };
 
 // The UCI search also reads the clock to look at its input, so the test
-// clock goes by the nodes searched.
+// clock goes by the nodes searched. The xboard scripts learn no charge per
+// move, and the UCI one is Move Overhead, 300 ms: the cases are those where
+// the charge does not shrink the budget.
 TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
     Clock::setSource(nodeClock);
     const ClockCase cases[] = {
@@ -133,7 +135,7 @@ TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
         {MIDDLEGAME, "level 0 2 3\ntime 12000", "go wtime 120000 winc 3000 btime 60000 binc 0"},
         {MIDDLEGAME_BLACK, "level 0 1 0\ntime 6000", "go wtime 1000 btime 60000"},
         {MIDDLEGAME_BLACK, "level 10 1 1\ntime 400", "go wtime 1000 btime 4000 movestogo 10 binc 1000"},
-        {MIDDLEGAME, "level 0 0:01 0\ntime 50", "go wtime 500 btime 500"},  // a ceiling below zero
+        {MIDDLEGAME, "level 0 0:01 1\ntime 50", "go wtime 500 btime 500 winc 1000"},  // a ceiling below zero
     };
     for (const ClockCase& c : cases) {
         SCOPED_TRACE(c.go);
@@ -169,6 +171,35 @@ TEST_F(UciTest, MoveOverheadIsTheReserveOfTheCeiling) {
         auto board = startBoard();
         runLoop(*board, std::string("uci\n") + option + "position fen " + MATE_IN_ONE + "\ngo wtime 10000 btime 10\n");
         EXPECT_EQ(board->searcher.ceilingTime - board->searcher.startTime, ceiling) << option;
+    }
+}
+
+// On a frozen clock the engine's moves take no time: how far its clock falls
+// from one go to the next is all charge.
+TEST_F(UciTest, ChargePerMoveIsLearnedWithMoveOverheadTheLeast) {
+    Clock::setSource(frozenClock);
+    const std::string mate = std::string("position fen ") + MATE_IN_ONE + "\n";
+    struct {
+        std::string script;
+        int64_t budget, ceiling;
+    } const cases[] = {
+        // 2000 ms charged: the ceiling keeps it, and 50 moves of it are more
+        // than the clock holds, so the budget is gone.
+        {mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0, 16000},
+        {"setoption name Move Overhead value 2500\n" + mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0,
+         15500},
+        // A new game forgets the charge: Move Overhead alone, 300 ms, for 50
+        // moves is 15 s, which shrinks the budget of 600 ms to a fifth.
+        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 18000\n", 120, 17438},
+        // A go without the clock between them leaves no sample.
+        {mate + "go wtime 20000\n" + mate + "go depth 1\n" + mate + "go wtime 18000\n", 120, 17438},
+    };
+    for (const auto& c : cases) {
+        auto board = startBoard();
+        runLoop(*board, "uci\n" + c.script);
+        const Searcher& s = board->searcher;
+        EXPECT_EQ(s.stopTime - s.startTime, c.budget) << c.script;
+        EXPECT_EQ(s.ceilingTime - s.startTime, c.ceiling) << c.script;
     }
 }
 

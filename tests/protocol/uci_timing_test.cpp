@@ -163,22 +163,31 @@ TEST(UciTiming, MoveTimeIsKept) {
     EXPECT_LE(ms, 600);
 }
 
-// Two seconds each and no increment: every answer comes well within the
-// time left, move after move.
+// Two seconds and no increment, and the clock falls by each answer's time as
+// a front end's would (the engine plays both sides, on one clock): every
+// answer comes within the time left. Move Overhead is set low enough for the
+// searches to spend their budgets.
 TEST(UciTiming, TwoSecondsOnTheClockAreNeverOverrun) {
     Engine engine;
     engine.send("uci");
+    engine.send("setoption name Move Overhead value 20");
     ASSERT_NE(engine.await("uciok"), "");
     std::string position = std::string("position fen ") + MIDDLEGAME + " moves";
-    for (int move = 0; move < 6; ++move) {
+    int64_t left = 2000;
+    int64_t spent = 0;
+    for (int move = 0; move < 10; ++move) {
         engine.send(position);
         const auto sent = Clock::now();
-        engine.send("go wtime 2000 btime 2000");
+        engine.send("go wtime " + std::to_string(left) + " btime " + std::to_string(left));
         const std::string best = engine.await("bestmove", 4000);
         ASSERT_NE(best, "") << "move " << move;
-        EXPECT_LT(msSince(sent), 2000) << "move " << move;
+        const int64_t ms = msSince(sent);
+        EXPECT_LT(ms, left) << "move " << move;
+        left -= ms;
+        spent += ms;
         position.append(" ").append(best, 9);
     }
+    EXPECT_GT(spent, 100) << "the searches spent their budgets";
 }
 
 }  // namespace

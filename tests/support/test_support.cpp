@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -44,15 +45,6 @@ void playMoves(Position& position, std::string_view moves) {
 
 namespace {
 
-void writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
 struct Engine {
     pid_t pid = -1;
     int in = -1, out = -1, err = -1;
@@ -77,6 +69,67 @@ Engine startEngine() {
     return {pid, inPipe[1], outPipe[0], errPipe[0]};
 }
 
+int exitCodeOf(pid_t pid, bool kill9) {
+    if (kill9) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+EngineOutput runEngine(const std::string& input) {
+    Engine engine = startEngine();
+    if (engine.pid < 0) return {};
+
+    // The input is written as the engine reads it, while its output is read:
+    // an input and an output that both outgrow a pipe's buffer would
+    // otherwise leave each side waiting for the other.
+    fcntl(engine.in, F_SETFL, O_NONBLOCK);
+    size_t written = 0;
+    EngineOutput result;
+    pollfd fds[3] = {{engine.out, POLLIN, 0}, {engine.err, POLLIN, 0}, {engine.in, POLLOUT, 0}};
+    int open = 2;
+    char buffer[4096];
+    while (open > 0) {
+        if (fds[2].fd >= 0 && written == input.size()) {
+            close(fds[2].fd);
+            fds[2].fd = -1;
+        }
+        if (poll(fds, 3, 60000) <= 0) break;  // a hung engine fails the comparison
+        if (fds[2].fd >= 0 && fds[2].revents != 0) {
+            const ssize_t n = write(fds[2].fd, input.data() + written, input.size() - written);
+            if (n > 0) written += static_cast<size_t>(n);
+            else if (errno != EAGAIN) written = input.size();  // the engine reads no more
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            }
+        }
+    }
+    if (fds[2].fd >= 0) close(fds[2].fd);
+    result.exitCode = exitCodeOf(engine.pid, open > 0);
+    return result;
+}
+
+namespace {
+
+void writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
 // Reads what the engine prints until `done` says so or both streams have
 // closed; false when it printed nothing for a minute.
 template <typename Done>
@@ -84,30 +137,22 @@ bool collect(Engine& engine, EngineOutput& result, int& open, Done done) {
     pollfd fds[2] = {{engine.out, POLLIN, 0}, {engine.err, POLLIN, 0}};
     char buffer[4096];
     while (open > 0 && !done()) {
-        for (int i = 0; i < 2; ++i) fds[i].fd = i == 0 ? engine.out : engine.err;
         if (poll(fds, 2, 60000) <= 0) return false;  // a hung engine fails the comparison
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        for (pollfd& f : fds) {
+            if (f.fd < 0 || (f.revents & (POLLIN | POLLHUP)) == 0) continue;
+            ssize_t n = read(f.fd, buffer, sizeof buffer);
             if (n <= 0) {
-                close(fds[i].fd);
-                (i == 0 ? engine.out : engine.err) = -1;
+                close(f.fd);
+                f.fd = -1;
                 --open;
             } else {
-                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+                (f.fd == engine.out ? result.out : result.err).append(buffer, static_cast<size_t>(n));
             }
         }
     }
+    engine.out = fds[0].fd;
+    engine.err = fds[1].fd;
     return true;
-}
-
-EngineOutput finish(Engine& engine, EngineOutput& result, int open) {
-    if (engine.in >= 0) close(engine.in);
-    if (open > 0 && !collect(engine, result, open, [] { return false; })) kill(engine.pid, SIGKILL);
-    int status = 0;
-    waitpid(engine.pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 size_t countLinesStarting(const std::string& text, const std::string& word) {
@@ -120,31 +165,23 @@ size_t countLinesStarting(const std::string& text, const std::string& word) {
 
 }  // namespace
 
-EngineOutput runEngine(const std::string& input) {
-    Engine engine = startEngine();
-    if (engine.pid < 0) return {};
-    writeAll(engine.in, input);
-    close(engine.in);
-    engine.in = -1;
-    EngineOutput result;
-    return finish(engine, result, 2);
-}
-
 EngineOutput runUciSession(const std::string& input) {
     Engine engine = startEngine();
     if (engine.pid < 0) return {};
     EngineOutput result;
     int open = 2;
+    bool answering = true;
     std::istringstream lines(input);
-    for (std::string line; std::getline(lines, line);) {
+    for (std::string line; answering && std::getline(lines, line);) {
         writeAll(engine.in, line + "\n");
-        const bool awaitsMove = line.starts_with("go") && line.find("infinite") == std::string::npos;
-        if (!awaitsMove) continue;
+        if (!line.starts_with("go") || line.find("infinite") != std::string::npos) continue;
         const size_t answered = countLinesStarting(result.out, "bestmove ");
-        if (!collect(engine, result, open, [&] { return countLinesStarting(result.out, "bestmove ") > answered; }))
-            break;
+        answering = collect(engine, result, open, [&] { return countLinesStarting(result.out, "bestmove ") > answered; });
     }
-    return finish(engine, result, open);
+    close(engine.in);
+    if (answering) answering = collect(engine, result, open, [] { return false; });
+    result.exitCode = exitCodeOf(engine.pid, !answering || open > 0);
+    return result;
 }
 
 namespace {
