@@ -7,13 +7,16 @@
 #   polyglot_match.sh ENGINE [GAMES [TIME-CONTROL-OPTIONS...]]
 #
 # GAMES is 4 unless given; the control is 0:03 + 0.3 s unless options such as
-# "-tc 0:15 -inc 1" follow. (polyglot passes whole seconds of increment only:
-# 0.3 s reaches the engine as sudden death.) xboard sets the engine's Move
-# Overhead to 100 ms through polyglot, so that at these clocks the engine
+# "-tc 0:15 -inc 1" follow (polyglot passes on whole seconds of increment
+# only: 0.3 s reaches the engine as sudden death). xboard sets the engine's
+# Move Overhead to 100 ms through polyglot, so that at these clocks the engine
 # thinks rather than answering at depth 1; its clock still keeps what the
-# front end really charges per move, as the engine learns it. Exits 0 on a pass, 1 on a failure, 77 (skipped)
-# when polyglot, xboard, Xvfb or Fairy-Max is not installed. KEEP=1 keeps the
-# work folder, with xboard's debug log and polyglot's log of the UCI side.
+# front end really charges per move, as the engine learns it.
+#
+# Exits 0 on a pass, 1 on a failure, 77 (skipped) when polyglot, xboard, Xvfb
+# or Fairy-Max is not installed. KEEP=1 keeps the work folder, with xboard's
+# debug log and polyglot's log of the UCI side. LIMIT=SECONDS overrides the
+# time the whole match may take (a minute a game, and one more).
 set -u
 
 engine=$(realpath "$1")
@@ -52,7 +55,7 @@ fi
 # speaks UCI to it; polyglot's log shows that side. Its own home: xboard and
 # polyglot read and write their settings there. Fairy-Max 5.0b can segfault
 # with address-space randomisation on.
-limit=$((games * 60 + 60))
+limit=${LIMIT:-$((games * 60 + 60))}  # seconds for the whole match
 (
     cd "$work" || exit 1
     HOME=$work DISPLAY=:$(head -1 display) timeout "$limit" xboard -fcp "$engine" -fUCI \
