@@ -178,13 +178,20 @@ void onSetoption(Uci& uci) {
 }
 
 // Position::reset forgets the iteration timings, which belong to the game:
-// they are kept over the set-ups of "position".
-void resetPosition(Uci& uci) {
+// "position" keeps them over its set-ups.
+class KeptTimings {
+public:
+    explicit KeptTimings(Searcher& searcher) : searcher(searcher) {
+        std::copy(std::begin(searcher.depthTimed), std::end(searcher.depthTimed), timed);
+    }
+    ~KeptTimings() { std::copy(std::begin(timed), std::end(timed), searcher.depthTimed); }
+    KeptTimings(const KeptTimings&) = delete;
+    KeptTimings& operator=(const KeptTimings&) = delete;
+
+private:
+    Searcher& searcher;
     bool timed[MAX_PLY];
-    std::copy(std::begin(uci.searcher.depthTimed), std::end(uci.searcher.depthTimed), timed);
-    uci.position.reset();
-    std::copy(std::begin(timed), std::end(timed), uci.searcher.depthTimed);
-}
+};
 
 // Plays the game's moves as game moves, as xboard mode does (the game-end test
 // included, for the same piece-list order); from the first that is not legal
@@ -205,7 +212,7 @@ void playMoves(Uci& uci, Game& game) {
 // As "new" or "setboard" then the moves in xboard mode. False on a FEN with a
 // fault, which leaves the position set up only in part.
 bool setUpGame(Uci& uci, Game& game) {
-    resetPosition(uci);
+    uci.position.reset();
     if (!game.fromStart && !uci.position.setFromFen(game.fen, true)) return false;
     uci.position.generateMoves();
     playMoves(uci, game);
@@ -225,6 +232,7 @@ void onPosition(Uci& uci) {
     game.fromStart = startpos;
     if (!startpos) game.fen = joinWords(w, 2, movesAt);
     for (size_t i = movesAt + 1; i < w.size(); ++i) game.moves.emplace_back(w[i]);
+    const KeptTimings timings(uci.searcher);
     if (!setUpGame(uci, game)) {
         sendInfo("Bad FEN!");
         setUpGame(uci, uci.game);  // it was set up without a fault before

@@ -36,7 +36,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcript);
 const std::filesystem::path XBOARD_DIR(TOLVARIN_TRANSCRIPTS);
 const std::filesystem::path UCI_DIR = XBOARD_DIR / "uci";
 
-void expectTranscript(const std::filesystem::path& dir, const std::string& name, EngineOutput (*run)(const std::string&)) {
+void expectTranscript(const std::filesystem::path& dir, const std::string& name,
+                      EngineOutput (*run)(const std::string&)) {
     std::string input = readFile(dir / (name + ".in"));
     std::string expected = readFile(dir / (name + ".out"));
     EngineOutput result = run(input);

@@ -270,7 +270,8 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     EXPECT_EQ(board->position.gamePly, 1);
 
     auto quitting = startBoard();
-    const std::string quit = runLoop(*quitting, std::string("uci\nposition fen ") + MATE_IN_ONE + "\ngo infinite\nquit\n");
+    const std::string quit =
+        runLoop(*quitting, std::string("uci\nposition fen ") + MATE_IN_ONE + "\ngo infinite\nquit\n");
     EXPECT_TRUE(linesStarting(quit, "bestmove").empty());
 }
 
@@ -297,8 +298,8 @@ TEST_F(UciTest, LinesDuringTheSearch) {
     EXPECT_EQ(board->position.gamePly, 1);
 
     auto quitting = startBoard();
-    const std::string quit =
-        runLoop(*quitting, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo infinite\nquit\nisready\n", Input::WAITING);
+    const std::string quit = runLoop(
+        *quitting, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo infinite\nquit\nisready\n", Input::WAITING);
     EXPECT_EQ(quit.substr(quit.find("uciok\n") + 6), "");
 }
 

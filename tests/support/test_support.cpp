@@ -176,7 +176,8 @@ EngineOutput runUciSession(const std::string& input) {
         writeAll(engine.in, line + "\n");
         if (!line.starts_with("go") || line.find("infinite") != std::string::npos) continue;
         const size_t answered = countLinesStarting(result.out, "bestmove ");
-        answering = collect(engine, result, open, [&] { return countLinesStarting(result.out, "bestmove ") > answered; });
+        const auto answeredOnce = [&] { return countLinesStarting(result.out, "bestmove ") > answered; };
+        answering = collect(engine, result, open, answeredOnce);
     }
     close(engine.in);
     if (answering) answering = collect(engine, result, open, [] { return false; });
