@@ -94,7 +94,9 @@ public:
 
     // Set-up (setup.cpp).
     void reset();
-    void setFromFen(std::string_view fen);
+    // Returns false when the FEN had a fault: each one prints "Bad FEN!",
+    // unless `quiet`, and a refused board is one.
+    bool setFromFen(std::string_view fen, bool quiet = false);
     void updateMaterial();
     // Keeps `epSquare` only where a double step of the side not to move could
     // just have made it; otherwise sets it to -1.
@@ -130,7 +132,11 @@ public:
 
     // Earlier positions since the last capture or pawn move whose piece
     // placement equals the current one (0 while fiftyCount is 3 or less).
+    // The search's count; it ignores the side to move.
     int repetitionCount() const;
+    // The same, counting only earlier positions with the same side to move:
+    // the count a claim of a draw by repetition rests on.
+    int sameSideRepetitionCount() const;
 
     // The root move list: moveStack[0 .. rootMoveCount() - 1] after a
     // generation at searchPly 0.
@@ -148,7 +154,7 @@ private:
     Searcher& searcher;
 
     bool setsAgreeWithBoard(int s) const;
-    size_t readBoardField(std::string_view fen);
+    size_t readBoardField(std::string_view fen, int& faults);
     void readCastlingAndEnPassant(std::string_view fen, size_t start);
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();

@@ -61,6 +61,26 @@ std::optional<int> baseTime(std::string_view text) {
     return clamp32((int64_t{*minutes} * 60 + *seconds) * 1000);
 }
 
+// INC of "level" in ms: seconds, or seconds and a fraction after a point with
+// digits on both sides ("0.5", "-1.25"); digits past the milliseconds are
+// dropped.
+std::optional<int> incrementTime(std::string_view text) {
+    const size_t point = text.find('.');
+    const auto seconds = decimal(text.substr(0, point));
+    if (!seconds) return std::nullopt;
+    if (point == std::string_view::npos) return clamp32(int64_t{*seconds} * 1000);
+    const std::string_view fraction = text.substr(point + 1);
+    if (fraction.empty()) return std::nullopt;
+    int64_t ms = 0;
+    int64_t weight = 100;
+    for (unsigned char c : fraction) {
+        if (c < '0' || c > '9') return std::nullopt;
+        ms += (c - '0') * weight;
+        weight /= 10;
+    }
+    return clamp32(int64_t{*seconds} * 1000 + (text[0] == '-' ? -ms : ms));
+}
+
 // The second token times `scale`, or nothing when there is none or it is no
 // decimal integer.
 std::optional<int> scaledArgument(std::string_view line, int scale) {
@@ -78,15 +98,19 @@ void applyLevel(std::string_view line, ClockSettings& clock) {
     if (parts.size() < 4) return;
     const auto movesPerControl = decimal(parts[1]);
     const auto base = baseTime(parts[2]);
-    const auto increment = decimal(parts[3]);
+    const auto increment = incrementTime(parts[3]);
     if (!movesPerControl || !base || !increment) return;
     clock.timeLeft = *base;
     clock.movesPerControl = *movesPerControl;
-    clock.increment = clamp32(int64_t{*increment} * 1000);
+    clock.increment = *increment;
+    clock.charge.clockSet();
 }
 
 void applySt(std::string_view line, ClockSettings& clock) {
-    if (const auto ms = scaledArgument(line, 1000)) clock.timeLeft = *ms;
+    if (const auto ms = scaledArgument(line, 1000)) {
+        clock.timeLeft = *ms;
+        clock.charge.clockSet();
+    }
 }
 
 void applySd(std::string_view line, ClockSettings& clock) {
@@ -94,7 +118,10 @@ void applySd(std::string_view line, ClockSettings& clock) {
 }
 
 void applyTime(std::string_view line, ClockSettings& clock) {
-    if (const auto ms = scaledArgument(line, 10)) clock.timeLeft = *ms;
+    if (const auto ms = scaledArgument(line, 10)) {
+        clock.timeLeft = *ms;
+        clock.charge.clockRead(*ms);
+    }
 }
 
 void countEngineMove(ClockSettings& clock) {

@@ -21,7 +21,7 @@ const char* resultLine(Position& position) {
         if (!position.inCheck(position.sideToMove)) return "1/2-1/2 {Stalemate}\n";
         return position.sideToMove == BLACK ? "1-0 {Black mated}\n" : "0-1 {White mated}\n";
     }
-    if (position.repetitionCount() == 3) return "1/2-1/2 {Draw by repetition}\n";
+    if (position.sameSideRepetitionCount() == 3) return "1/2-1/2 {Draw by repetition}\n";
     if (position.fiftyCount >= 100) return "1/2-1/2 {Draw by fifty move rule}\n";
     if (position.insufficientMaterial()) return "1/2-1/2 {Draw insufficient material}\n";
     return nullptr;

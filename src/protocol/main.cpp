@@ -1,10 +1,13 @@
 #include "protocol/main.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 
 #include "position/position.h"
 #include "protocol/command_loop.h"
+#include "protocol/line_input.h"
 #include "search/searcher.h"
 
 bool Main::bookEnabled = true;
@@ -20,8 +23,8 @@ constexpr const char* BANNER[] = {
     "",
     "Tolvarin",
     "Version 0.6.2  Build 031009",
-    "Copyright (c) the Tolvarin authors; all rights reserved.",
-    "You may use and pass on this program freely; it comes with no warranty.",
+    "Copyright (c) 2026 the Tolvarin authors; released under the MIT License.",
+    "You may use, change and pass on this program freely; it comes with no warranty.",
     "",
 };
 
@@ -42,7 +45,8 @@ int Main::run() {
     searcher = new Searcher();
     position = new Position(*searcher);
     printBanner();
-    const int exitCode = runCommandLoop(*position, *searcher);
+    LineReader input(STDIN_FILENO);
+    const int exitCode = runCommandLoop(*position, *searcher, input);
     delete position;
     delete searcher;
     position = nullptr;

@@ -1,4 +1,3 @@
-#include "search/clock.h"
 #include "search/node_budget.h"
 #include "search/searcher.h"
 #include "search/search_limits.h"
@@ -10,10 +9,7 @@
 // stalemate take precedence and the moves are still searched.
 int Searcher::search(int depth, int alpha, int beta) {
     // Bits 10 and 12 both clear: the clock is read for 2048 of every 8192 counts.
-    if (timeCheckEnabled && (nodes & 0x1400) == 0) {
-        const int64_t now = Clock::nowMs();
-        if (now - stopTime > predictedTime[iterationDepth] || now >= ceilingTime) stopSearch = true;
-    }
+    if (timeCheckEnabled && (nodes & 0x1400) == 0) lookAtClock();
     // Not a score: the callers take it like any other value while they unwind.
     if (stopSearch) return STOPPED_SCORE;
     if (NodeBudget::spend()) {

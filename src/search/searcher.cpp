@@ -1,5 +1,7 @@
 #include "search/searcher.h"
 
+#include "search/clock.h"
+
 // Every table starts empty (Move's default is "no move") or zero; only the
 // timing flags need an explicit clear, which `reset` of the Position repeats.
 Searcher::Searcher() { clearTimings(); }
@@ -44,3 +46,11 @@ void Searcher::updatePV(const Move& move) {
 }
 
 int Searcher::repetitions() const { return position->repetitionCount(); }
+
+// Out of line: the calls it makes would otherwise cost every node of the
+// search the saving of registers around them.
+void Searcher::lookAtClock() {
+    const int64_t now = Clock::nowMs();
+    const bool timeUp = clockStops && (now - stopTime > predictedTime[iterationDepth] || now >= ceilingTime);
+    if (timeUp || inputStops(now)) stopSearch = true;
+}

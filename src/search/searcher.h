@@ -41,6 +41,26 @@ public:
     // budget and expectations say. None until the timed driver sets one.
     int64_t ceilingTime = std::numeric_limits<int64_t>::max();
 
+    // A look at the input while the engine thinks, for the protocol modes
+    // that read their input during a search; elsewhere none is installed and
+    // the search runs as if this did not exist. Called where the search looks
+    // at the clock, with the clock's reading, several times a millisecond:
+    // true stops the search as a timeout does. With a check installed, both
+    // drivers look at the clock from their first iteration on, the
+    // fixed-depth driver for the check alone.
+    //
+    // The protocol side (src/protocol/input_watch.h) installs one for the
+    // length of a search and decides, line by line, whether to answer at once
+    // and go on ("ping", "isready"), to stop the search ("stop", "quit", a
+    // move) or to keep the line for its loop to carry out after the search.
+    struct InputCheck {
+        bool (*stops)(void* context, int64_t now) = nullptr;
+        void* context = nullptr;
+    };
+    InputCheck inputCheck;
+    // The timed driver's limits apply: its second iteration and later.
+    bool clockStops = false;
+
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
     Move bestMove() const { return pv[0][0]; }
@@ -69,12 +89,18 @@ public:
     int quiesceMoves(int alpha, int beta);
 
     // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
-    // the result is bestMove().
+    // the result is bestMove(). `moveCharge`: the front end's charge per move
+    // in ms, as timeBudget takes it.
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                     Position& position);
+                     Position& position, int moveCharge = 0);
     // firstDepth is 1 but in tests that start near the largest depth.
     void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1);
     void recordIterationTime(int elapsed, int depth);
+
+    // The search's look at the clock: sets stopSearch when the timed
+    // driver's time is up or the input check says stop.
+    void lookAtClock();
+    bool inputStops(int64_t now) { return inputCheck.stops != nullptr && inputCheck.stops(inputCheck.context, now); }
 };
 
 // One step of a selection sort over the list ending before `end`: the first

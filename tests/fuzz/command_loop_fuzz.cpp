@@ -1,6 +1,8 @@
 // The command loop run in process on the fuzzer's input as its standard
 // input. The position is checked before every command is read (before every
 // 16th in the long sessions that repeat lines make, see Feed).
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "fuzz/fuzz_support.h"
 #include "position/position.h"
 #include "protocol/command_loop.h"
+#include "protocol/line_input.h"
 #include "protocol/main.h"
 #include "search/searcher.h"
 
@@ -115,7 +118,8 @@ std::string expandRepeats(std::string_view input) {
 }
 
 // Standard input for the loop: hands out one line per read, and checks the
-// position each time it is asked for more, that is before every command. Past
+// position each time it is asked for more between commands. A search that
+// looks at its input asks in mid-search too, where the ply is not 0. Past
 // the first CHECK_ALL lines, which only repeat lines reach (the fuzzer's
 // inputs are at most 4,096 bytes), the check, most of the work of a long
 // session, comes before every CHECK_EVERY-th line.
@@ -126,22 +130,28 @@ struct Feed {
     std::string text;
     size_t next = 0;
     const Position* position = nullptr;
-    uint64_t lines = 0;
+    uint64_t lines = 0;  // handed out so far
 };
 
-ssize_t readLine(void* cookie, char* buffer, size_t size) {
-    Feed& feed = *static_cast<Feed*>(cookie);
-    if (feed.lines < CHECK_ALL || feed.lines % CHECK_EVERY == 0) {
-        Fuzz::requireConsistent(*feed.position, "before a command");
-    }
-    ++feed.lines;
-    if (feed.next >= feed.text.size()) return 0;
-    size_t end = feed.text.find('\n', feed.next);
-    end = end == std::string::npos ? feed.text.size() : end + 1;
-    const size_t length = std::min(end - feed.next, size);
-    feed.text.copy(buffer, length, feed.next);
-    feed.next += length;
+Feed* feed = nullptr;
+
+ssize_t readLine(int, void* buffer, size_t size) {
+    const bool check = feed->lines < CHECK_ALL || feed->lines % CHECK_EVERY == 0;
+    if (check && feed->position->searchPly == 0) Fuzz::requireConsistent(*feed->position, "before a command");
+    if (feed->next >= feed->text.size()) return 0;
+    size_t end = feed->text.find('\n', feed->next);
+    end = end == std::string::npos ? feed->text.size() : end + 1;
+    const size_t length = std::min(end - feed->next, size);
+    feed->text.copy(static_cast<char*>(buffer), length, feed->next);
+    feed->next += length;
+    ++feed->lines;
     return static_cast<ssize_t>(length);
+}
+
+// Always ready for a read, so a search that polls its input reads the feed.
+int alwaysReady() {
+    static const int fd = open("/dev/null", O_RDONLY);
+    return fd;
 }
 
 }  // namespace
@@ -153,15 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Main::searcher = searcher.get();
     Main::position = position.get();
 
-    Feed feed{capSearchLimits(expandRepeats({reinterpret_cast<const char*>(data), size})), 0, position.get(), 0};
-    cookie_io_functions_t io{readLine, nullptr, nullptr, nullptr};
-    std::FILE* in = fopencookie(&feed, "r", io);
-    if (in == nullptr) return 0;
-    std::FILE* const savedStdin = stdin;
-    stdin = in;
-    runCommandLoop(*position, *searcher);
-    stdin = savedStdin;
-    std::fclose(in);
+    Feed input{capSearchLimits(expandRepeats({reinterpret_cast<const char*>(data), size})), 0, position.get(), 0};
+    feed = &input;
+    LineReader reader(alwaysReady(), stderr, readLine);
+    runCommandLoop(*position, *searcher, reader);
+    feed = nullptr;
     Fuzz::requireConsistent(*position, "at the end");
 
     Main::searcher = nullptr;

@@ -10,10 +10,11 @@ namespace {
 using Apply = void (*)(std::string_view, ClockSettings&);
 
 // Every case starts from these values, so that "changes nothing" shows.
-constexpr ClockSettings BEFORE{.timeLeft = 1234, .movesPerControl = 7, .increment = 2000, .maxDepth = 3, .movesMade = 5};
+constexpr ClockSettings BEFORE{
+    .timeLeft = 1234, .movesPerControl = 7, .increment = 2000, .maxDepth = 3, .movesMade = 5, .charge = {}};
 
 ClockSettings with(int timeLeft, int movesPerControl, int increment, int maxDepth = BEFORE.maxDepth) {
-    return {timeLeft, movesPerControl, increment, maxDepth, BEFORE.movesMade};
+    return {timeLeft, movesPerControl, increment, maxDepth, BEFORE.movesMade, {}};
 }
 
 struct Case {
@@ -34,7 +35,20 @@ const Case CASES[] = {
     {"level 40", applyLevel, BEFORE},
     {"level 40 5", applyLevel, BEFORE},
     {"level x 5 0", applyLevel, BEFORE},
-    {"level 40 5 0.5", applyLevel, BEFORE},
+    // INC with a fraction, as xboard writes it: milliseconds, rounded down.
+    {"level 40 5 0.5", applyLevel, with(300000, 40, 500)},
+    {"level 0 1 2.25", applyLevel, with(60000, 0, 2250)},
+    {"level 0 1 0.1239", applyLevel, with(60000, 0, 123)},
+    {"level 0 1 -1.5", applyLevel, with(60000, 0, -1500)},
+    {"level 0 1 -0.5", applyLevel, with(60000, 0, -500)},
+    {"level 0 1 2147483.646", applyLevel, with(60000, 0, INT_MAX - 1)},
+    {"level 0 1 2147483.648", applyLevel, with(60000, 0, INT_MAX)},
+    {"level 0 1 -99999999999.5", applyLevel, with(60000, 0, INT_MIN)},
+    {"level 0 1 .5", applyLevel, BEFORE},
+    {"level 0 1 5.", applyLevel, BEFORE},
+    {"level 0 1 0.5s", applyLevel, BEFORE},
+    {"level 0 1 1.2.3", applyLevel, BEFORE},
+    {"level 0 1 0,5", applyLevel, BEFORE},
     {"level 40 5m 0", applyLevel, BEFORE},
     {"level +40 5 0", applyLevel, BEFORE},
     {"level 40 - 0", applyLevel, BEFORE},

@@ -1,7 +1,5 @@
 // The time control across games: the command loop runs in this process on a
 // command file, so that the searches read a test clock.
-#include <unistd.h>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -9,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/command_loop.h"
+#include "protocol/line_input.h"
 #include "search/clock.h"
 #include "support/test_support.h"
 
@@ -25,19 +24,14 @@ int thinkingLines(const std::string& commands) {
     auto board = startBoard();
     watched = &board->searcher;
     Clock::setSource(depthClock);
-    std::FILE* input = std::tmpfile();
-    std::fputs(commands.c_str(), input);
-    std::rewind(input);
-    const int savedStdin = dup(0);
-    dup2(fileno(input), 0);
-    std::clearerr(stdin);
+    std::FILE* file = std::tmpfile();
+    std::fputs(commands.c_str(), file);
+    std::rewind(file);
+    LineReader input(fileno(file));
     testing::internal::CaptureStdout();
-    runCommandLoop(board->position, board->searcher);
+    runCommandLoop(board->position, board->searcher, input);
     const std::string out = testing::internal::GetCapturedStdout();
-    dup2(savedStdin, 0);
-    close(savedStdin);
-    std::fclose(input);
-    std::clearerr(stdin);
+    std::fclose(file);
     Clock::setSource(nullptr);
 
     int count = 0;

@@ -212,6 +212,7 @@ protected:
         stopAfterNodes = afterNodes;
         Clock::setSource(jumpingClock);
         board.searcher.timeCheckEnabled = true;
+        board.searcher.clockStops = true;
         board.searcher.stopTime = 1000;
         board.searcher.predictedTime[board.searcher.iterationDepth] = 50;
     }

@@ -79,6 +79,79 @@ TEST(TimeCeiling, KeepsAReserveOfAtLeast300Ms) {
     for (const auto& [timeLeft, ceiling] : cases) EXPECT_EQ(timeCeiling(timeLeft), ceiling) << timeLeft;
 }
 
+TEST(TimeCeiling, ReserveGrowsToAChargeLargerThanIt) {
+    struct CeilingCase {
+        int timeLeft, charge;
+        int64_t ceiling;
+    };
+    const CeilingCase cases[] = {
+        {8000, 80, 7700},       // the 300 ms reserve covers it
+        {8000, 500, 7500},
+        {20000, 500, 19375},    // a 32nd of the clock is more still
+        {400, 500, -100},
+        {INT_MAX, INT_MAX, 0},
+    };
+    for (const CeilingCase& c : cases) EXPECT_EQ(timeCeiling(c.timeLeft, c.charge), c.ceiling) << c.timeLeft;
+}
+
+// The front end's charge per move changes nothing while the time left covers
+// it for twice the moves still to come, less the increment: 50 moves in
+// sudden death, fewer when the control ends sooner.
+TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
+    struct Control {
+        int movesMade, increment, movesPerControl;
+        int shrinksBelow;  // ms, at a charge of 80 ms
+    };
+    const Control controls[] = {
+        {0, 0, 0, 8000},   // sudden death: 2 x 50 moves
+        {12, 0, 0, 8000},  // the moves already made do not count
+        {0, 30, 0, 5000},  // the increment pays 30 ms of each move
+        {0, 0, 40, 6560},  // 41 moves to the control
+        {35, 0, 40, 960},  // 6 moves to the control
+        {0, 80, 0, INT_MIN},  // the increment pays it all: never shrinks
+    };
+    for (const Control& c : controls) {
+        for (int timeLeft = -1000; timeLeft <= 400000; timeLeft += 10) {
+            const int64_t today = timeBudget(c.movesMade, c.increment, c.movesPerControl, timeLeft);
+            const int64_t charged = timeBudget(c.movesMade, c.increment, c.movesPerControl, timeLeft, 80);
+            if (timeLeft >= c.shrinksBelow || today <= 0) {
+                ASSERT_EQ(charged, today) << c.movesMade << " " << c.increment << " " << c.movesPerControl << " "
+                                          << timeLeft;
+            } else {
+                ASSERT_LT(charged, today) << c.movesMade << " " << c.increment << " " << c.movesPerControl << " "
+                                          << timeLeft;
+            }
+        }
+    }
+}
+
+// Below that the budget falls in proportion to the time beyond the charge of
+// those moves, to nothing (depth 1) when no more is left.
+TEST(TimeBudget, ShrinksToNothingAsTheChargeTakesTheClock) {
+    struct ChargedCase {
+        int movesMade, increment, movesPerControl, timeLeft, charge;
+        int64_t budget;
+    };
+    const ChargedCase cases[] = {
+        {0, 0, 0, 8000, 80, 266},  // 8000 / 30, as without a charge
+        {0, 0, 0, 7999, 80, 265},  // 266 * 3999 / 4000
+        {0, 0, 0, 6000, 80, 100},  // 200 * 2000 / 4000
+        {0, 0, 0, 4001, 80, 0},    // 133 * 1 / 4000
+        {0, 0, 0, 4000, 80, 0},
+        {0, 0, 0, 1000, 80, 0},
+        {0, 30, 0, 4000, 80, 97},       // (30 + 3970 / 30) * 1500 / 2500
+        {35, 0, 40, 900, 80, 131},      // 900 / 6 * 420 / 480
+        {40, 0, 40, 150, 80, 131},      // the last move of the control: 150 * 70 / 80
+        {0, 0, 0, 1000000, 20000, 0},   // a huge charge
+        {0, 0, 0, INT_MAX, INT_MAX, 0},  // computed in 64 bits
+        {0, 0, 0, -100, 80, -3},        // no budget to shrink
+    };
+    for (const ChargedCase& c : cases) {
+        EXPECT_EQ(timeBudget(c.movesMade, c.increment, c.movesPerControl, c.timeLeft, c.charge), c.budget)
+            << c.movesMade << " " << c.increment << " " << c.movesPerControl << " " << c.timeLeft << " " << c.charge;
+    }
+}
+
 TEST(IterationTimes, FirstAndLaterMeasurements) {
     auto board = startBoard();
     Searcher& s = board->searcher;
@@ -303,6 +376,34 @@ TEST_F(DriverTest, NoIterationStartsPastTheCeiling) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 0 0 1\n");
 }
 
+// Depth d starts at 100 d ms and takes no time.
+TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
+    struct ChargeCase {
+        const char* fen;
+        int increment, timeLeft, charge;
+        size_t depths;
+    };
+    const ChargeCase cases[] = {
+        // Budget 300 ms: depth 3 would start at its end.
+        {MIDDLEGAME, 0, 9000, 0, 2},
+        {MIDDLEGAME, 0, 9000, 90, 2},   // the clock still holds 100 moves' charge
+        {MIDDLEGAME, 0, 9000, 180, 1},  // only 50 moves' charge: no budget
+        // The increment pays the charge, and the ceiling at 1200 ms or 500 ms stops it.
+        {STALEMATE, 2000, 1500, 0, 11},
+        {STALEMATE, 2000, 1500, 1000, 4},
+    };
+    cutDepth = MAX_PLY;
+    Clock::setSource(depthClock);
+    for (const ChargeCase& c : cases) {
+        auto board = boardFromFen(c.fen);
+        watched = &board->searcher;
+        testing::internal::CaptureStdout();
+        board->searcher.searchTimed(true, 0, c.increment, 0, c.timeLeft, board->position, c.charge);
+        EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), c.depths) << c.fen << " " << c.charge;
+        EXPECT_FALSE(board->searcher.stopSearch);
+    }
+}
+
 TEST_F(DriverTest, FixedDepthPrintsEveryDepthEvenAfterMate) {
     auto board = boardFromFen(MATE_IN_ONE);
     testing::internal::CaptureStdout();
@@ -379,6 +480,91 @@ TEST_F(DriverTest, BookMoveIsTakenWithoutSearch) {
                   firstBookMoves.end());
     }
     Main::bookEnabled = bookWas;
+}
+
+// An input check as a protocol mode installs one: it counts its calls and
+// stops the search once the watched searcher has counted `stopAtNodes`.
+int inputChecks = 0;
+int64_t stopAtNodes = 0;
+bool stopOnNodes(void*, int64_t) {
+    ++inputChecks;
+    return watched->nodes >= stopAtNodes;
+}
+
+// A clock far past any deadline at every reading after the first.
+int64_t runawayClock() { return reads++ == 0 ? 0 : int64_t{1} << 40; }
+
+class InputCheckTest : public DriverTest {
+protected:
+    void SetUp() override { inputChecks = 0; }
+
+    static void install(Board& board, int64_t nodes) {
+        watched = &board.searcher;
+        stopAtNodes = nodes;
+        board.searcher.inputCheck = {stopOnNodes, nullptr};
+    }
+    static std::string fixedDepth(Board& board, int depth) {
+        testing::internal::CaptureStdout();
+        board.searcher.searchFixedDepth(true, depth, board.position);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+// Looked at from the first iteration on, in both drivers; in the fixed-depth
+// driver the clock stops nothing, so the search is the one without a check.
+TEST_F(InputCheckTest, ACheckThatNeverStopsChangesNoNode) {
+    auto reference = boardFromFen(MIDDLEGAME);
+    Clock::setSource(frozenClock);
+    const std::string expected = fixedDepth(*reference, 4);
+
+    auto board = boardFromFen(MIDDLEGAME);
+    install(*board, INT64_MAX);
+    reads = 0;
+    Clock::setSource(runawayClock);
+    const auto out = lines(fixedDepth(*board, 4));
+    ASSERT_EQ(out.size(), 4u);
+    const auto want = lines(expected);
+    for (size_t i = 0; i < out.size(); ++i) {
+        auto got = words(out[i]), wanted = words(want[i]);
+        got.erase(got.begin() + 2);  // the time field
+        wanted.erase(wanted.begin() + 2);
+        EXPECT_EQ(got, wanted) << "depth " << i + 1;
+    }
+    EXPECT_GT(inputChecks, 0);
+    EXPECT_FALSE(board->searcher.stopSearch);
+
+    // The timed driver's first iteration, never cut by the clock, asks too.
+    inputChecks = 0;
+    Clock::setSource(frozenClock);
+    board->searcher.searchTimed(false, 0, 0, 0, 1, board->position);
+    EXPECT_GT(inputChecks, 0);
+}
+
+// A stopped iteration prints nothing and the move of the last completed one
+// stands, in both drivers; a first iteration cut leaves its own move.
+TEST_F(InputCheckTest, AStopEndsTheDriverAfterTheLastCompletedIteration) {
+    Clock::setSource(frozenClock);
+    auto reference = boardFromFen(MIDDLEGAME);
+    reference->searcher.searchFixedDepth(false, 2, reference->position);
+    const std::string depthTwoMove = reference->searcher.bestMove().toText();
+    const int64_t depthTwoNodes = reference->searcher.nodes;
+
+    for (bool timedDriver : {false, true}) {
+        auto board = boardFromFen(MIDDLEGAME);
+        install(*board, depthTwoNodes + 300);
+        testing::internal::CaptureStdout();
+        if (timedDriver) board->searcher.searchTimed(true, 0, 0, 0, 600000, board->position);
+        else board->searcher.searchFixedDepth(true, 10, board->position);
+        const auto out = lines(testing::internal::GetCapturedStdout());
+        ASSERT_EQ(out.size(), 2u) << (timedDriver ? "timed" : "fixed depth");
+        EXPECT_EQ(board->searcher.bestMove().toText(), depthTwoMove);
+        EXPECT_EQ(board->position.searchPly, 0);
+        EXPECT_TRUE(board->position.isConsistent());
+
+        install(*board, 10);
+        EXPECT_EQ(timedDriver ? timed(*board, 0, 600000) : fixedDepth(*board, 10), "");
+        EXPECT_FALSE(board->searcher.bestMove().isNone());
+    }
 }
 
 TEST_F(DriverTest, EachCallStartsWithClearedTables) {

@@ -235,6 +235,9 @@ TEST(Searcher, RepetitionsCountEarlierPlacements) {
         {nullptr, knights, 6, 0},
         // Squares only: the same placement with the other side to move counts.
         {rookAndKing, "h1h2 b8a8 h2h3 a8b8 h3h1", -1, 1},
+        // So the white king's triangle meets the start placement three times
+        // (the game-end check, counting the same side only, finds none).
+        {"7k/8/8/8/8/8/8/K2R4 w - - 0 1", "a1b1 h8g8 b1a1 g8h8 a1b1 h8g8 b1a1 g8h8 a1b1 h8g8 b1b2 g8h8 b2a1", -1, 3},
     };
     for (const RepetitionCase& c : cases) {
         auto board = c.fen ? boardFromFen(c.fen) : startBoard();
