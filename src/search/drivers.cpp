@@ -57,6 +57,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.timeCheckEnabled = searcher.inputCheck.stops != nullptr;
     searcher.clockStops = false;
     searcher.stopSearch = false;
+    searcher.completedMove = Move{};
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
     searcher.nodes = 0;
@@ -89,7 +90,7 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     if (stopSearch) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
     if (post) printThinking(*this, score);
-    Move best = pv[0][0];
+    completedMove = pv[0][0];
     iterationDepth = 2;
     timeCheckEnabled = true;
     clockStops = true;
@@ -101,14 +102,14 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
         t0 = Clock::nowMs();
         score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
-            pv[0][0] = best;
+            pv[0][0] = completedMove;
             const int64_t elapsed = Clock::nowMs() - t0;
             // A cut iteration counts with 1.2 times the time it ran.
             recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
-        best = pv[0][0];
+        completedMove = pv[0][0];
         if (post) printThinking(*this, score);
         ++iterationDepth;
         if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
@@ -119,18 +120,19 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
 // time field of the thinking lines. Only an input check (or the fuzz
 // targets' node budget) cuts an iteration: the move of the last completed
 // one stands, or with none the cut first iteration's.
-void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target) {
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, bool untilMate) {
     if (!beginSearch(*this, target)) return;
-    Move best;
     for (iterationDepth = 1; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
         const int score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
-            if (!best.isNone()) pv[0][0] = best;
+            if (!completedMove.isNone()) pv[0][0] = completedMove;
             return;
         }
-        best = pv[0][0];
+        completedMove = pv[0][0];
         if (post) printThinking(*this, score);
+        const bool mate = score > MATE_BOUND || score < -MATE_BOUND;
+        if (untilMate && mate && iterationDepth >= 2) return;
     }
 }
 

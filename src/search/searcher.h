@@ -60,6 +60,9 @@ public:
     InputCheck inputCheck;
     // The timed driver's limits apply: its second iteration and later.
     bool clockStops = false;
+    // The move of the last completed iteration of the running or last
+    // driver call; none until its first iteration completes.
+    Move completedMove;
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
@@ -92,7 +95,9 @@ public:
     // the result is bestMove().
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
                      Position& position);
-    void searchFixedDepth(bool post, int maxDepth, Position& position);
+    // With untilMate, it also ends after an iteration from depth 2 on that
+    // scores a mate, as the timed driver does.
+    void searchFixedDepth(bool post, int maxDepth, Position& position, bool untilMate = false);
     void recordIterationTime(int elapsed, int depth);
 
     // The search's look at the clock: sets stopSearch when the timed
