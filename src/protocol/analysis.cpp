@@ -183,7 +183,7 @@ void analyse(Analysis& a) {
     a.searching = true;
     {
         InputWatch watch(loop.searcher, loop.input, duringSearch, &a);
-        loop.searcher.searchFixedDepth(true, ANALYSIS_DEPTH, loop.position, true);
+        loop.searcher.searchFixedDepth(true, ANALYSIS_DEPTH, loop.position, 1, true);
     }
     a.searching = false;
     a.endTime = Clock::nowMs();

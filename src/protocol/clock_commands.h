@@ -2,20 +2,25 @@
 
 #include <string_view>
 
-// The time control and depth limit as the front end announced them, and the
-// count of the engine's own moves in the current control. Every value is
-// 32-bit; every conversion is clamped to that range.
+#include "protocol/move_charge.h"
+
+// The time control and depth limit as the front end announced them, the
+// count of the engine's own moves in the current control and the front end's
+// charge per move. Every value is 32-bit; every conversion is clamped to that
+// range.
 struct ClockSettings {
     int timeLeft = 0;         // ms: the latest "level" base, "st" or "time"
     int movesPerControl = 0;  // 0: the whole game is one control
     int increment = 0;        // ms added per move
     int maxDepth = 0;         // plies; 0 or less: no depth limit
     int movesMade = 0;        // engine moves made in the current control
+    MoveCharge charge;        // fed by "level", "st" and "time"
 };
 
 // Each takes the whole command line, command word included, split at white
-// space. A line too short for the command, or a token read that is not a
-// decimal integer (optional leading minus), changes nothing.
+// space as far as the tokens it reads. A line too short for the command, or a
+// token read that is not a decimal integer (optional leading minus), changes
+// nothing.
 //
 // level MPS BASE INC: BASE is minutes, or minutes:seconds with exactly one
 // colon that is neither first nor last; INC is seconds, with an optional

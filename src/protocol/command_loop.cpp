@@ -7,7 +7,7 @@
 //
 //   xboard    starts   nothing
 //   new       starts   start position, engine plays black, book on, new
-//                      time control
+//                      time control, the front end's charge per move forgotten
 //   quit      starts   end the program
 //   force     starts   engine plays neither side, book off
 //   white     starts   white to move, history forgotten, engine plays black
@@ -15,7 +15,8 @@
 //   level     starts   moves per control, base time, increment
 //   st        starts   time left, in seconds
 //   sd        starts   fixed search depth (0 or less: none)
-//   time      starts   time left, in centiseconds
+//   time      starts   time left, in centiseconds; after an engine move, a
+//                      sample of the front end's charge per move
 //   otim      starts   nothing: the opponent's clock is not used
 //   go        starts   engine plays the side to move
 //   hint      starts   timed search; prints the move it would play
@@ -40,6 +41,7 @@
 #include "protocol/clock_commands.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "search/clock.h"
 #include "search/searcher.h"
 
 namespace {
@@ -59,7 +61,8 @@ void afterGameMove(Position& position) {
 
 void searchTimed(Loop& loop) {
     const ClockSettings& c = loop.clock;
-    loop.searcher.searchTimed(loop.post, c.movesMade, c.increment, c.movesPerControl, c.timeLeft, loop.position);
+    loop.searcher.searchTimed(loop.post, c.movesMade, c.increment, c.movesPerControl, c.timeLeft, loop.position,
+                              c.charge.value());
 }
 
 // Step A. When the search yields no move (the side to move has none), the
@@ -70,6 +73,7 @@ void searchTimed(Loop& loop) {
 void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
+        const int64_t start = Clock::nowMs();
         if (loop.clock.maxDepth > 0) loop.searcher.searchFixedDepth(loop.post, loop.clock.maxDepth, position);
         else searchTimed(loop);
         const Move move = loop.searcher.bestMove();
@@ -78,6 +82,7 @@ void playEngineMoves(Loop& loop) {
             return;
         }
         print("move %s\n", move.toText());
+        loop.clock.charge.engineMoved(loop.clock.timeLeft, loop.clock.increment, Clock::nowMs() - start);
         countEngineMove(loop.clock);
         afterGameMove(position);
     }
@@ -93,6 +98,7 @@ void onNew(Loop& loop) {
     loop.engineColor = BLACK;
     Main::bookEnabled = true;
     loop.clock.movesMade = 0;  // every game starts a new time control
+    loop.clock.charge.forget();
 }
 
 void onQuit(Loop& loop) { loop.quit = true; }

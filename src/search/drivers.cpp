@@ -9,18 +9,37 @@
 #include "search/search_limits.h"
 #include "search/searcher.h"
 
-int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft) {
-    if (movesPerControl > 0) {
-        int64_t movesToGo = int64_t{movesPerControl} + 1 - movesMade;
-        if (movesToGo < 1) movesToGo = int64_t{movesPerControl} + 1 - movesMade % movesPerControl;
-        return timeLeft / movesToGo;
-    }
+namespace {
+
+// The moves left in the current control, counting this one.
+int64_t movesToGo(int movesMade, int movesPerControl) {
+    const int64_t left = int64_t{movesPerControl} + 1 - movesMade;
+    if (left >= 1) return left;
+    return int64_t{movesPerControl} + 1 - movesMade % movesPerControl;
+}
+
+int64_t uncharged(int movesMade, int increment, int movesPerControl, int timeLeft) {
+    if (movesPerControl > 0) return timeLeft / movesToGo(movesMade, movesPerControl);
     return increment + (int64_t{timeLeft} - increment) / 30;
 }
 
-int64_t timeCeiling(int timeLeft) {
+}  // namespace
+
+int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
+    const int64_t budget = uncharged(movesMade, increment, movesPerControl, timeLeft);
+    const int64_t drain = int64_t{charge} - increment;
+    if (drain <= 0 || budget <= 0) return budget;
+    int64_t moves = CHARGED_MOVES;
+    if (movesPerControl > 0) moves = std::min(moves, movesToGo(movesMade, movesPerControl));
+    const int64_t kept = drain * moves;
+    if (timeLeft >= 2 * kept) return budget;
+    if (timeLeft <= kept) return 0;
+    return budget * (timeLeft - kept) / kept;
+}
+
+int64_t timeCeiling(int timeLeft, int charge) {
     const int64_t left = timeLeft;
-    return left - std::max<int64_t>(TIME_RESERVE_MS, left / TIME_RESERVE_DIVISOR);
+    return left - std::max<int64_t>({TIME_RESERVE_MS, left / TIME_RESERVE_DIVISOR, charge});
 }
 
 void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes, const Move* line,
@@ -78,10 +97,10 @@ bool beginSearch(Searcher& searcher, Position& position) {
 // reached, and one that the clock cuts is discarded: the move of the last
 // completed iteration stands.
 void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                           Position& target) {
+                           Position& target, int moveCharge) {
     if (!beginSearch(*this, target)) return;
-    stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft);
-    ceilingTime = startTime + timeCeiling(timeLeft);
+    stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft, moveCharge);
+    ceilingTime = startTime + timeCeiling(timeLeft, moveCharge);
 
     iterationDepth = 1;
     followPV = true;
@@ -116,15 +135,22 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     }
 }
 
-// Every depth up to maxDepth, whatever the scores; the clock only feeds the
-// time field of the thinking lines. Only an input check (or the fuzz
-// targets' node budget) cuts an iteration: the move of the last completed
-// one stands, or with none the cut first iteration's.
-void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, bool untilMate) {
+// Every depth from firstDepth up to maxDepth, whatever the scores; the clock
+// only feeds the time field of the thinking lines. Only an input check (or
+// the fuzz targets' node budget) cuts an iteration: the move of the last
+// completed one stands, or with none the cut first iteration's.
+//
+// maxDepth may be the largest int ("sd" takes any), where the loop must stop
+// without stepping past it, and where the check extension (depth + 1, at most
+// one above the root's depth anywhere in the tree) would overflow: that
+// iteration searches one ply less. From depths that large the ply limit ends
+// every line and every history credit saturates, so the search is the same.
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth, bool untilMate) {
     if (!beginSearch(*this, target)) return;
-    for (iterationDepth = 1; iterationDepth <= maxDepth; ++iterationDepth) {
+    constexpr int LARGEST = std::numeric_limits<int>::max();
+    for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
-        const int score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
+        const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
             if (!completedMove.isNone()) pv[0][0] = completedMove;
             return;
@@ -133,6 +159,7 @@ void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, bool 
         if (post) printThinking(*this, score);
         const bool mate = score > MATE_BOUND || score < -MATE_BOUND;
         if (untilMate && mate && iterationDepth >= 2) return;
+        if (iterationDepth == LARGEST) return;
     }
 }
 

@@ -21,7 +21,19 @@ constexpr int MAX_TIMED_DEPTH = 31;
 
 // What the timed driver keeps back from the clock for the move to reach the
 // front end and be charged there: this many ms, or this fraction of the time
-// left when that is more. xboard with its board on screen, on a busy machine,
-// charged even a move found at once 90 ms as a rule and up to 210 ms.
+// left, or the front end's measured charge per move, whichever is most. xboard
+// with its board on screen, on a busy machine, charged even a move found at
+// once 90 ms as a rule and up to 210 ms.
 constexpr int TIME_RESERVE_MS = 300;
 constexpr int TIME_RESERVE_DIVISOR = 32;
+
+// The moves the timed driver keeps the front end's charge for. However fast
+// the engine plays, every move costs that charge, so in sudden death the clock
+// must hold it for the rest of the game; a long ending runs 40 to 60 more
+// moves. With the charge of this many moves left the budget is gone and the
+// engine plays depth 1, which costs next to nothing, so that these moves still
+// fit; from twice that charge down the budget falls off in proportion, rather
+// than all at once. At 0:10 and 80 ms a move, an engine that thought its whole
+// budget every move would last 79 moves instead of 49 (the charge alone allows
+// 125).
+constexpr int CHARGED_MOVES = 50;

@@ -10,10 +10,11 @@ namespace {
 using Apply = void (*)(std::string_view, ClockSettings&);
 
 // Every case starts from these values, so that "changes nothing" shows.
-constexpr ClockSettings BEFORE{.timeLeft = 1234, .movesPerControl = 7, .increment = 2000, .maxDepth = 3, .movesMade = 5};
+constexpr ClockSettings BEFORE{
+    .timeLeft = 1234, .movesPerControl = 7, .increment = 2000, .maxDepth = 3, .movesMade = 5, .charge = {}};
 
 ClockSettings with(int timeLeft, int movesPerControl, int increment, int maxDepth = BEFORE.maxDepth) {
-    return {timeLeft, movesPerControl, increment, maxDepth, BEFORE.movesMade};
+    return {timeLeft, movesPerControl, increment, maxDepth, BEFORE.movesMade, {}};
 }
 
 struct Case {

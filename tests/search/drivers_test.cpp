@@ -79,6 +79,79 @@ TEST(TimeCeiling, KeepsAReserveOfAtLeast300Ms) {
     for (const auto& [timeLeft, ceiling] : cases) EXPECT_EQ(timeCeiling(timeLeft), ceiling) << timeLeft;
 }
 
+TEST(TimeCeiling, ReserveGrowsToAChargeLargerThanIt) {
+    struct CeilingCase {
+        int timeLeft, charge;
+        int64_t ceiling;
+    };
+    const CeilingCase cases[] = {
+        {8000, 80, 7700},       // the 300 ms reserve covers it
+        {8000, 500, 7500},
+        {20000, 500, 19375},    // a 32nd of the clock is more still
+        {400, 500, -100},
+        {INT_MAX, INT_MAX, 0},
+    };
+    for (const CeilingCase& c : cases) EXPECT_EQ(timeCeiling(c.timeLeft, c.charge), c.ceiling) << c.timeLeft;
+}
+
+// The front end's charge per move changes nothing while the time left covers
+// it for twice the moves still to come, less the increment: 50 moves in
+// sudden death, fewer when the control ends sooner.
+TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
+    struct Control {
+        int movesMade, increment, movesPerControl;
+        int shrinksBelow;  // ms, at a charge of 80 ms
+    };
+    const Control controls[] = {
+        {0, 0, 0, 8000},   // sudden death: 2 x 50 moves
+        {12, 0, 0, 8000},  // the moves already made do not count
+        {0, 30, 0, 5000},  // the increment pays 30 ms of each move
+        {0, 0, 40, 6560},  // 41 moves to the control
+        {35, 0, 40, 960},  // 6 moves to the control
+        {0, 80, 0, INT_MIN},  // the increment pays it all: never shrinks
+    };
+    for (const Control& c : controls) {
+        for (int timeLeft = -1000; timeLeft <= 400000; timeLeft += 10) {
+            const int64_t today = timeBudget(c.movesMade, c.increment, c.movesPerControl, timeLeft);
+            const int64_t charged = timeBudget(c.movesMade, c.increment, c.movesPerControl, timeLeft, 80);
+            if (timeLeft >= c.shrinksBelow || today <= 0) {
+                ASSERT_EQ(charged, today) << c.movesMade << " " << c.increment << " " << c.movesPerControl << " "
+                                          << timeLeft;
+            } else {
+                ASSERT_LT(charged, today) << c.movesMade << " " << c.increment << " " << c.movesPerControl << " "
+                                          << timeLeft;
+            }
+        }
+    }
+}
+
+// Below that the budget falls in proportion to the time beyond the charge of
+// those moves, to nothing (depth 1) when no more is left.
+TEST(TimeBudget, ShrinksToNothingAsTheChargeTakesTheClock) {
+    struct ChargedCase {
+        int movesMade, increment, movesPerControl, timeLeft, charge;
+        int64_t budget;
+    };
+    const ChargedCase cases[] = {
+        {0, 0, 0, 8000, 80, 266},  // 8000 / 30, as without a charge
+        {0, 0, 0, 7999, 80, 265},  // 266 * 3999 / 4000
+        {0, 0, 0, 6000, 80, 100},  // 200 * 2000 / 4000
+        {0, 0, 0, 4001, 80, 0},    // 133 * 1 / 4000
+        {0, 0, 0, 4000, 80, 0},
+        {0, 0, 0, 1000, 80, 0},
+        {0, 30, 0, 4000, 80, 97},       // (30 + 3970 / 30) * 1500 / 2500
+        {35, 0, 40, 900, 80, 131},      // 900 / 6 * 420 / 480
+        {40, 0, 40, 150, 80, 131},      // the last move of the control: 150 * 70 / 80
+        {0, 0, 0, 1000000, 20000, 0},   // a huge charge
+        {0, 0, 0, INT_MAX, INT_MAX, 0},  // computed in 64 bits
+        {0, 0, 0, -100, 80, -3},        // no budget to shrink
+    };
+    for (const ChargedCase& c : cases) {
+        EXPECT_EQ(timeBudget(c.movesMade, c.increment, c.movesPerControl, c.timeLeft, c.charge), c.budget)
+            << c.movesMade << " " << c.increment << " " << c.movesPerControl << " " << c.timeLeft << " " << c.charge;
+    }
+}
+
 TEST(IterationTimes, FirstAndLaterMeasurements) {
     auto board = startBoard();
     Searcher& s = board->searcher;
@@ -303,6 +376,34 @@ TEST_F(DriverTest, NoIterationStartsPastTheCeiling) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 0 0 1\n");
 }
 
+// Depth d starts at 100 d ms and takes no time.
+TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
+    struct ChargeCase {
+        const char* fen;
+        int increment, timeLeft, charge;
+        size_t depths;
+    };
+    const ChargeCase cases[] = {
+        // Budget 300 ms: depth 3 would start at its end.
+        {MIDDLEGAME, 0, 9000, 0, 2},
+        {MIDDLEGAME, 0, 9000, 90, 2},   // the clock still holds 100 moves' charge
+        {MIDDLEGAME, 0, 9000, 180, 1},  // only 50 moves' charge: no budget
+        // The increment pays the charge, and the ceiling at 1200 ms or 500 ms stops it.
+        {STALEMATE, 2000, 1500, 0, 11},
+        {STALEMATE, 2000, 1500, 1000, 4},
+    };
+    cutDepth = MAX_PLY;
+    Clock::setSource(depthClock);
+    for (const ChargeCase& c : cases) {
+        auto board = boardFromFen(c.fen);
+        watched = &board->searcher;
+        testing::internal::CaptureStdout();
+        board->searcher.searchTimed(true, 0, c.increment, 0, c.timeLeft, board->position, c.charge);
+        EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), c.depths) << c.fen << " " << c.charge;
+        EXPECT_FALSE(board->searcher.stopSearch);
+    }
+}
+
 TEST_F(DriverTest, FixedDepthPrintsEveryDepthEvenAfterMate) {
     auto board = boardFromFen(MATE_IN_ONE);
     testing::internal::CaptureStdout();
@@ -330,10 +431,29 @@ TEST_F(DriverTest, FixedDepthUntilMateEndsAfterAMateFromDepthTwo) {
     for (const auto& [fen, iterations] : cases) {
         auto board = boardFromFen(fen);
         testing::internal::CaptureStdout();
-        board->searcher.searchFixedDepth(true, 3, board->position, true);
+        board->searcher.searchFixedDepth(true, 3, board->position, 1, true);
         EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), iterations) << fen;
         const Move completed = board->searcher.completedMove, best = board->searcher.bestMove();
         EXPECT_TRUE(completed.from == best.from && completed.to == best.to) << fen;
+    }
+}
+
+// "sd" takes any int. With no legal move each iteration is one node, so the
+// last iterations before the largest int come quickly; the loop ends after
+// the one at the limit, and the check extension of the checkmated root stays
+// in range there.
+TEST_F(DriverTest, FixedDepthEndsAtTheLargestInt) {
+    Clock::setSource(frozenClock);
+    const std::pair<const char*, const char*> cases[] = {
+        {STALEMATE, "2147483645 0 0 1\n2147483646 0 0 2\n2147483647 0 0 3\n"},
+        {CHECKMATED, "2147483645 -10000 0 1\n2147483646 -10000 0 2\n2147483647 -10000 0 3\n"},
+    };
+    for (const auto& [fen, thinking] : cases) {
+        auto board = boardFromFen(fen);
+        testing::internal::CaptureStdout();
+        board->searcher.searchFixedDepth(true, INT_MAX, board->position, INT_MAX - 2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), thinking) << fen;
+        EXPECT_TRUE(board->searcher.bestMove().isNone()) << fen;
     }
 }
 

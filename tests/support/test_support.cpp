@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -55,25 +56,38 @@ void writeAll(int fd, const std::string& data) {
     }
 }
 
-}  // namespace
+// The pipes to a running engine: its input (non-blocking), output, errors.
+struct EnginePipes {
+    pollfd fds[3];
+};
 
-namespace {
-
-// Reads what the engine prints until `lines` line ends have come on its
-// standard output (-1: until both streams end), or a minute passes.
-bool collect(int (&fds)[2], EngineOutput& result, long lines) {
+// Writes `input` as the engine takes it while reading what it prints: an
+// input and an output that both outgrow a pipe's buffer would otherwise
+// leave each side waiting for the other. Returns once the input is written
+// and `lines` lines have come on the output (-1: once both output streams
+// have ended); false when a minute passes with nothing to read or write.
+bool exchange(EnginePipes& p, const std::string& input, EngineOutput& result, long lines) {
+    pollfd* const fds = p.fds;
+    fds[2].events = POLLOUT;
+    size_t written = 0;
     char buffer[4096];
     while (true) {
-        if (lines >= 0 && std::count(result.out.begin(), result.out.end(), '\n') >= lines) return true;
-        pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
-        if (fds[0] < 0 && fds[1] < 0) return lines < 0;
-        if (poll(polled, 2, 60000) <= 0) return false;  // a hung engine fails the comparison
+        if (fds[2].fd >= 0 && written == input.size()) fds[2].events = 0;
+        const bool inputDone = written == input.size();
+        if (inputDone && lines >= 0 && std::count(result.out.begin(), result.out.end(), '\n') >= lines) return true;
+        if (inputDone && fds[0].fd < 0 && fds[1].fd < 0) return lines < 0;
+        if (poll(fds, 3, 60000) <= 0) return false;  // a hung engine fails the comparison
+        if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = write(fds[2].fd, input.data() + written, input.size() - written);
+            if (n > 0) written += static_cast<size_t>(n);
+            else if (errno != EAGAIN) written = input.size();  // the engine reads no more
+        }
         for (int i = 0; i < 2; ++i) {
-            if (fds[i] < 0 || (polled[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-            const ssize_t n = read(fds[i], buffer, sizeof buffer);
+            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n <= 0) {
-                close(fds[i]);
-                fds[i] = -1;
+                close(fds[i].fd);
+                fds[i].fd = -1;
             } else {
                 (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
             }
@@ -101,19 +115,23 @@ EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std:
     close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);
+    fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
 
+    // Each step goes out once the output has reached the lines the one
+    // before it waits for; after the last, the input is closed.
     EngineOutput result;
-    int fds[2] = {outPipe[0], errPipe[0]};
+    EnginePipes pipes{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}, {inPipe[1], POLLOUT, 0}}};
     bool inTime = true;
     for (size_t i = 0; i < inputs.size() && inTime; ++i) {
-        if (i > 0) inTime = collect(fds, result, static_cast<long>(linesBefore[i - 1]));
-        if (inTime) writeAll(inPipe[1], inputs[i]);
+        const bool last = i + 1 == inputs.size();
+        inTime = exchange(pipes, inputs[i], result, last ? 0 : static_cast<long>(linesBefore[i]));
     }
     close(inPipe[1]);
-    if (inTime) inTime = collect(fds, result, -1);
+    pipes.fds[2].fd = -1;
+    if (inTime) inTime = exchange(pipes, "", result, -1);
     if (!inTime) kill(pid, SIGKILL);
-    for (int fd : fds) {
-        if (fd >= 0) close(fd);
+    for (int i = 0; i < 2; ++i) {
+        if (pipes.fds[i].fd >= 0) close(pipes.fds[i].fd);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -36,7 +36,8 @@ struct EngineOutput {
 // it, and collects everything it prints until it exits.
 EngineOutput runEngine(const std::string& input);
 // The same with the input in steps: inputs[i + 1] is written once the engine
-// has printed linesBefore[i] lines, each step in one write.
+// has printed linesBefore[i] lines. A step that fits a pipe's buffer goes
+// out in one write.
 EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std::vector<size_t>& linesBefore);
 
 // Compares engine output with an expected text line by line. In the expected
