@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/position.h"
 
@@ -14,7 +15,8 @@ constexpr int HISTORY_LIMIT = 1 << 30;
 
 // The state of the search: principal-variation table, history table, node
 // count, clock values, per-depth timing statistics and the search flags.
-// One Searcher exists for the run; the Position shares its history table.
+// One Searcher exists for the run; the Position shares its history table,
+// and the evaluation keeps its pawn cache here.
 class Searcher {
 public:
     Searcher();
@@ -40,6 +42,7 @@ public:
     // The timed driver's hard limit: past it the search stops whatever its
     // budget and expectations say. None until the timed driver sets one.
     int64_t ceilingTime = std::numeric_limits<int64_t>::max();
+    PawnCache pawnCache;  // evaluate's pawn-structure terms by pawn placement
 
     // A look at the input while the engine thinks, for the protocol modes
     // that read their input during a search; elsewhere none is installed and
