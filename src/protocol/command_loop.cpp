@@ -27,6 +27,7 @@
 //   setboard  starts   position from the FEN after the word
 //   protover  starts   the feature line
 //   ping      starts   "pong" and the rest of the line, as received
+//   analyze   starts   analysis mode (analysis.cpp) until "exit"
 //   uci       equals   the UCI loop (uci.cpp) for the rest of the run
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
@@ -37,6 +38,7 @@
 #include <string_view>
 
 #include "position/position.h"
+#include "protocol/analysis.h"
 #include "protocol/clock_commands.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
@@ -45,29 +47,6 @@
 #include "search/searcher.h"
 
 namespace {
-
-// engineColor in force mode: the marker of an empty square, never a side.
-constexpr int NO_COLOR = EMPTY;
-
-struct Loop {
-    Loop(Position& position, Searcher& searcher, LineReader& input)
-        : position(position), searcher(searcher), input(input) {}
-
-    Position& position;
-    Searcher& searcher;
-    LineReader& input;
-    int engineColor = NO_COLOR;
-    ClockSettings clock;
-    bool post = true;
-    std::string line;
-    bool quit = false;
-    int exitCode = 0;  // once quit is set
-};
-
-void print(const char* format, const std::string& text) {
-    std::printf(format, text.c_str());
-    std::fflush(stdout);
-}
 
 // The position after a move made at game level, and the result line if the
 // game has ended.
@@ -210,14 +189,6 @@ void moveLine(Loop& loop) {
 
 void unknownCommand(Loop& loop) { print("Unknown command: %s\n", loop.line); }
 
-enum class Match { STARTS, EQUALS };
-
-struct Command {
-    std::string_view word;
-    Match match;
-    void (*action)(Loop&);
-};
-
 // The order matters: the first word that matches wins.
 // clang-format off
 constexpr Command COMMANDS[] = {
@@ -241,6 +212,7 @@ constexpr Command COMMANDS[] = {
     {"setboard", Match::STARTS, onSetboard},
     {"protover", Match::STARTS, onProtover},
     {"ping",     Match::STARTS, onPing},
+    {"analyze",  Match::STARTS, onAnalyze},
     {"uci",      Match::EQUALS, onUci},
 };
 // clang-format on
@@ -252,33 +224,45 @@ bool matches(const Command& command, std::string_view line) {
     return command.match == Match::EQUALS ? line == command.word : line.starts_with(command.word);
 }
 
+}  // namespace
+
+const Command* findCommand(std::string_view line) {
+    for (const Command& command : COMMANDS) {
+        if (matches(command, line)) return &command;
+    }
+    return nullptr;
+}
+
 // Step B, after the line has been read.
 void dispatch(Loop& loop) {
-    for (const Command& command : COMMANDS) {
-        if (matches(command, loop.line)) {
-            command.action(loop);
-            return;
-        }
-    }
-    if (loop.line.size() >= MOVE_LINE_LENGTH) moveLine(loop);
+    if (const Command* command = findCommand(loop.line)) command->action(loop);
+    else if (loop.line.size() >= MOVE_LINE_LENGTH) moveLine(loop);
     else unknownCommand(loop);
 }
 
-}  // namespace
+bool readCommand(Loop& loop) {
+    switch (loop.input.readLine(loop.line)) {
+        case ReadResult::LINE: return true;
+        case ReadResult::END: loop.exitCode = 0; break;
+        case ReadResult::FAILED: loop.exitCode = 1; break;
+    }
+    loop.quit = true;
+    return false;
+}
+
+void print(const char* format, const std::string& text) {
+    std::printf(format, text.c_str());
+    std::fflush(stdout);
+}
 
 int runCommandLoop(Position& position, Searcher& searcher, LineReader& input) {
     Loop loop(position, searcher, input);
     // The root moves of the position as given, as "new" leaves them: some
     // front ends send their first move, or "go", without a "new".
     position.generateMoves();
-    while (true) {
+    while (!loop.quit) {
         playEngineMoves(loop);
-        switch (input.readLine(loop.line)) {
-            case ReadResult::LINE: break;
-            case ReadResult::END: return 0;
-            case ReadResult::FAILED: return 1;
-        }
-        dispatch(loop);
-        if (loop.quit) return loop.exitCode;
+        if (readCommand(loop)) dispatch(loop);
     }
+    return loop.exitCode;
 }

@@ -29,6 +29,9 @@ public:
 
     // Prints the result line, if any, for the position after a game move.
     static void checkGameEnd(Position& position);
+    // Whether checkGameEnd would print one here. Makes no trial move, so
+    // even the order of the piece lists stays as it was.
+    static bool gameHasEnded(Position& position);
     // The result line, if any (nullptr while the game goes on). The test makes
     // and takes back a trial move, which may reorder the piece lists.
     static const char* gameResult(Position& position);

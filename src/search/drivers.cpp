@@ -114,6 +114,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.timeCheckEnabled = searcher.inputCheck.stops != nullptr;
     searcher.clockStops = false;
     searcher.stopSearch = false;
+    searcher.completedMove = Move{};
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
     searcher.nodes = 0;
@@ -145,7 +146,7 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
     if (stopSearch) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
     if (post) printThinking(*this, score);
-    Move best = pv[0][0];
+    completedMove = pv[0][0];
     iterationDepth = 2;
     timeCheckEnabled = true;
     clockStops = true;
@@ -157,14 +158,14 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
         t0 = Clock::nowMs();
         score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
-            pv[0][0] = best;
+            pv[0][0] = completedMove;
             const int64_t elapsed = Clock::nowMs() - t0;
             // A cut iteration counts with 1.2 times the time it ran.
             recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
-        best = pv[0][0];
+        completedMove = pv[0][0];
         if (post) printThinking(*this, score);
         ++iterationDepth;
         if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
@@ -191,19 +192,20 @@ void Searcher::searchWith(bool post, const SearchLimits& limits, Position& targe
 // one above the root's depth anywhere in the tree) would overflow: that
 // iteration searches one ply less. From depths that large the ply limit ends
 // every line and every history credit saturates, so the search is the same.
-void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth) {
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth, bool untilMate) {
     if (!beginSearch(*this, target)) return;
     constexpr int LARGEST = std::numeric_limits<int>::max();
-    Move best;
     for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
         const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
-            if (!best.isNone()) pv[0][0] = best;
+            if (!completedMove.isNone()) pv[0][0] = completedMove;
             return;
         }
-        best = pv[0][0];
+        completedMove = pv[0][0];
         if (post) printThinking(*this, score);
+        const bool mate = score > MATE_BOUND || score < -MATE_BOUND;
+        if (untilMate && mate && iterationDepth >= 2) return;
         if (iterationDepth == LARGEST) return;
     }
 }

@@ -69,6 +69,9 @@ public:
     InputCheck inputCheck;
     // The timed driver's limits apply: its second iteration and later.
     bool clockStops = false;
+    // The move of the last completed iteration of the running or last
+    // driver call; none until its first iteration completes.
+    Move completedMove;
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
@@ -106,8 +109,10 @@ public:
     // the front end's charge per move in ms, as timeBudget takes it.
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
                      Position& position, int moveCharge = 0);
-    // firstDepth is 1 but in tests that start near the largest depth.
-    void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1);
+    // firstDepth is 1 but in tests that start near the largest depth. With
+    // untilMate, it also ends after an iteration from depth 2 on that scores
+    // a mate, as the timed driver does.
+    void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1, bool untilMate = false);
     void recordIterationTime(int elapsed, int depth);
 
     // The search's look at the clock: sets stopSearch when the timed

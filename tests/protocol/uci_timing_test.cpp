@@ -1,15 +1,15 @@
 // Response times of the real program in UCI mode, through a pipe, with
 // generous limits: how soon "stop", "isready" and "quit" are answered during
 // a search, and that timed searches keep to their time.
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/test_support.h"
 
 namespace {
 
@@ -17,87 +17,40 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* MIDDLEGAME = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
 
-class Engine {
+// The program in UCI mode, searching the middlegame or about to.
+class UciEngine {
 public:
-    Engine() {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        signal(SIGPIPE, SIG_IGN);
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-            execl(TOLVARIN_BINARY, TOLVARIN_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        input = in[1];
-        output = out[0];
-    }
-    ~Engine() {
-        if (input >= 0) close(input);
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        close(output);
+    UciEngine() {
+        engine.send("uci\n");
+        ready = await("uciok") != "";
     }
 
-    void send(const std::string& line) const {
-        const std::string text = line + "\n";
-        ASSERT_EQ(write(input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
+    void send(const std::string& line) { engine.send(line + "\n"); }
 
     // The next line that starts with `word`, or "" when none comes within
     // `limitMs` (the lines before it are passed over).
     std::string await(const std::string& word, int limitMs = 10000) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
         while (true) {
-            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                const std::string line = pending.substr(0, end);
-                pending.erase(0, end + 1);
-                if (line.starts_with(word)) return line;
-            }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd request{output, POLLIN, 0};
-            if (left <= 0 || poll(&request, 1, static_cast<int>(left)) <= 0) return "";
-            char buffer[4096];
-            const ssize_t n = read(output, buffer, sizeof buffer);
-            if (n <= 0) return "";
-            pending.append(buffer, static_cast<size_t>(n));
+            const auto line = engine.readLine(static_cast<int>(std::max<int64_t>(left, 0)));
+            if (!line) return "";
+            if (line->starts_with(word)) return *line;
         }
     }
 
+    // Whether a line that starts with `word` has come by now.
+    bool printed(const std::string& word) { return await(word, 0) != ""; }
+
     // Starts a search on the middlegame and waits for its first info line.
     void startSearch(const std::string& go) {
-        send("uci");
-        ASSERT_NE(await("uciok"), "");
         send(std::string("position fen ") + MIDDLEGAME);
         send(go);
         ASSERT_NE(await("info depth"), "");
     }
 
-    // The exit code once the program has ended, or -1 when it has not within
-    // `limitMs`.
-    int exitWithin(int limitMs) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-        while (Clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            }
-            usleep(1000);
-        }
-        return -1;
-    }
-
-    pid_t pid = -1;
-    int input = -1;
-    int output = -1;
-    std::string pending;
+    EngineSession engine;
+    bool ready = false;
 };
 
 int64_t msSince(Clock::time_point start) {
@@ -105,10 +58,11 @@ int64_t msSince(Clock::time_point start) {
 }
 
 TEST(UciTiming, StopAfterGoInfiniteGivesTheMoveAtOnce) {
-    Engine engine;
+    UciEngine engine;
+    ASSERT_TRUE(engine.ready);
     engine.startSearch("go infinite");
     usleep(200000);
-    EXPECT_EQ(engine.pending.find("bestmove"), std::string::npos) << "no result before the stop";
+    EXPECT_FALSE(engine.printed("bestmove")) << "no result before the stop";
     const auto sent = Clock::now();
     engine.send("stop");
     EXPECT_NE(engine.await("bestmove", 1000), "");
@@ -116,7 +70,8 @@ TEST(UciTiming, StopAfterGoInfiniteGivesTheMoveAtOnce) {
 }
 
 TEST(UciTiming, IsreadyAndPonderhitDuringASearchLeaveItRunning) {
-    Engine engine;
+    UciEngine engine;
+    ASSERT_TRUE(engine.ready);
     engine.startSearch("go infinite");
     engine.send("ponderhit");
     for (int i = 0; i < 3; ++i) {
@@ -124,36 +79,30 @@ TEST(UciTiming, IsreadyAndPonderhitDuringASearchLeaveItRunning) {
         engine.send("isready");
         EXPECT_NE(engine.await("readyok", 1000), "");
         EXPECT_LT(msSince(sent), 100);
-        EXPECT_EQ(engine.pending.find("bestmove"), std::string::npos);
         usleep(50000);
     }
+    EXPECT_FALSE(engine.printed("bestmove")) << "the search goes on";
     engine.send("stop");
     EXPECT_NE(engine.await("bestmove", 1000), "");
 }
 
-TEST(UciTiming, QuitDuringASearchEndsTheProgram) {
-    Engine engine;
-    engine.startSearch("go infinite");
-    const auto sent = Clock::now();
-    engine.send("quit");
-    EXPECT_EQ(engine.exitWithin(1000), 0);
-    EXPECT_LT(msSince(sent), 100);
-}
-
-TEST(UciTiming, EndOfInputDuringASearchEndsTheProgram) {
-    Engine engine;
-    engine.startSearch("go infinite");
-    const auto sent = Clock::now();
-    close(engine.input);
-    engine.input = -1;
-    EXPECT_EQ(engine.exitWithin(1000), 0);
-    EXPECT_LT(msSince(sent), 100);
+TEST(UciTiming, QuitOrTheEndOfInputDuringASearchEndsTheProgram) {
+    for (const bool quit : {true, false}) {
+        UciEngine engine;
+        ASSERT_TRUE(engine.ready);
+        engine.startSearch("go infinite");
+        const auto sent = Clock::now();
+        if (quit) engine.send("quit");
+        else engine.engine.closeInput();
+        EXPECT_TRUE(engine.engine.endsWithin(1000)) << quit;
+        EXPECT_LT(msSince(sent), 100) << quit;
+        EXPECT_EQ(engine.engine.exitCode(), 0) << quit;
+    }
 }
 
 TEST(UciTiming, MoveTimeIsKept) {
-    Engine engine;
-    engine.send("uci");
-    ASSERT_NE(engine.await("uciok"), "");
+    UciEngine engine;
+    ASSERT_TRUE(engine.ready);
     engine.send(std::string("position fen ") + MIDDLEGAME);
     const auto sent = Clock::now();
     engine.send("go movetime 500");
@@ -168,10 +117,9 @@ TEST(UciTiming, MoveTimeIsKept) {
 // answer comes within the time left. Move Overhead is set low enough for the
 // searches to spend their budgets.
 TEST(UciTiming, TwoSecondsOnTheClockAreNeverOverrun) {
-    Engine engine;
-    engine.send("uci");
+    UciEngine engine;
+    ASSERT_TRUE(engine.ready);
     engine.send("setoption name Move Overhead value 20");
-    ASSERT_NE(engine.await("uciok"), "");
     std::string position = std::string("position fen ") + MIDDLEGAME + " moves";
     int64_t left = 2000;
     int64_t spent = 0;
