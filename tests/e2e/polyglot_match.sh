@@ -67,14 +67,27 @@ limit=${LIMIT:-$((games * 60 + 60))}  # seconds for the whole match
 )
 status=$?
 
-# One line per game: "RESULT|last comment of the move text".
+# One line per game: "WHITE|BLACK|RESULT|last comment of the move text".
 game_endings() {
-    awk '/^\[Event /{ if (started) print text; text = ""; started = 1; next }
+    awk '/^\[Event /{ if (started) print players "|" text; text = ""; started = 1; next }
+         /^\[White / { white = $0 } /^\[Black / { players = white "|" $0 }
          /^\[/ { next }
          { text = text " " $0 }
-         END { if (started) print text }' "$1" |
-        sed -E 's/^ *//; s/ *$//' |
-        sed -E 's/.*\{([^}]*)\} *(1-0|0-1|1\/2-1\/2|\*)$/\2|\1/; t; s/.*/no result|&/'
+         END { if (started) print players "|" text }' "$1" |
+        sed -E 's/\[(White|Black) "([^"]*)"\]/\2/g; s/\| */|/g; s/ *$//' |
+        sed -E 's/^([^|]*\|[^|]*)\|.*\{([^}]*)\} *(1-0|0-1|1\/2-1\/2|\*)$/\1|\3|\2/; t; s/^([^|]*\|[^|]*)\|(.*)/\1|no result|\2/'
+}
+
+# True when the game ended on the flag of the side that is not this engine:
+# Fairy-Max can overstep a short clock on a loaded machine, which says
+# nothing about the engine under test.
+opponent_flagged() {
+    local white=$1 black=$2 reason=$3
+    case $reason in
+        "White wins on time") [[ $black != Tolvarin* ]] ;;
+        "Black wins on time") [[ $white != Tolvarin* ]] ;;
+        *) false ;;
+    esac
 }
 
 failed=0
@@ -90,10 +103,12 @@ fi
 fair='checkmate|mates|stalemate|repetition|fifty|50|insufficient'
 foul='forfeit|illegal|false|time|crash|exit|resign|abort|stall'
 if [ -f "$work/games.pgn" ]; then
-    while IFS='|' read -r result reason; do
+    while IFS='|' read -r white black result reason; do
         if [[ $result =~ ^(1-0|0-1|1/2-1/2)$ ]] && grep -qiE "$fair" <<<"$reason" &&
             ! grep -qiE "$foul" <<<"$reason"; then
             echo "$result {$reason}"
+        elif opponent_flagged "$white" "$black" "$reason"; then
+            echo "$result {$reason} (the opponent's flag: not counted)"
         else
             echo "FAULT $result {$reason}"
             failed=1
