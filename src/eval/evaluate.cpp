@@ -180,6 +180,12 @@ int pieceTerms(const PieceLists& lists, const PawnStructure& pawns, bool middleg
 
 constexpr int lowest(const int (&table)[64]) { return *std::min_element(table, table + 64); }
 constexpr int highest(const int (&table)[64]) { return *std::max_element(table, table + 64); }
+// Once each: scanned afresh for every entry of the spreads table below, the
+// tables would take clang past its limit of constant-evaluation steps.
+constexpr int KNIGHT_LOWEST = lowest(knightTable);
+constexpr int KNIGHT_HIGHEST = highest(knightTable);
+constexpr int BISHOP_LOWEST = lowest(bishopTable);
+constexpr int BISHOP_HIGHEST = highest(bishopTable);
 
 // The least and the most that pieceTerms can count for one colour with this
 // many knights, bishops and rooks, in the endgame [0] and middlegame [1]
@@ -194,8 +200,8 @@ struct PieceSpread {
 constexpr PieceSpread pieceSpread(int knights, int bishops, int rooks) {
     constexpr int ROOK_MOST = std::max(ROOK_OPEN_FILE_BONUS, ROOK_HALF_OPEN_FILE_BONUS) + ROOK_ON_SEVENTH_BONUS;
     const int pair = bishops == 2 ? BISHOP_PAIR_BONUS : 0;
-    const int least = knights * lowest(knightTable) + bishops * lowest(bishopTable) + pair;
-    const int most = knights * highest(knightTable) + bishops * highest(bishopTable) + pair;
+    const int least = knights * KNIGHT_LOWEST + bishops * BISHOP_LOWEST + pair;
+    const int most = knights * KNIGHT_HIGHEST + bishops * BISHOP_HIGHEST + pair;
     const int rooksLeast = rooks == 1 ? std::min(TRAPPED_ROOK_PENALTY, 0) : 0;
     const int rooksMost = rooks * ROOK_MOST + (rooks >= 2 ? CONNECTED_ROOKS_BONUS : 0);
     return {{static_cast<int16_t>(least), static_cast<int16_t>(least + rooksLeast)},

@@ -27,6 +27,8 @@
 //   setboard  starts   position from the FEN after the word
 //   protover  starts   the feature line
 //   ping      starts   "pong" and the rest of the line, as received
+//   analyze   starts   analysis mode (analysis.cpp) until "exit"
+//   uci       equals   the UCI loop (uci.cpp) for the rest of the run
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
 #include "protocol/command_loop.h"
@@ -36,53 +38,21 @@
 #include <string_view>
 
 #include "position/position.h"
+#include "protocol/analysis.h"
 #include "protocol/clock_commands.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/uci.h"
 #include "search/clock.h"
 #include "search/searcher.h"
 
 namespace {
 
-// engineColor in force mode: the marker of an empty square, never a side.
-constexpr int NO_COLOR = EMPTY;
-
-// A game move needs one history entry, and the game-end test that follows it
-// makes one trial move that needs another.
-bool historyHasRoomForMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
-
-struct Loop {
-    Loop(Position& position, Searcher& searcher, LineReader& input)
-        : position(position), searcher(searcher), input(input) {}
-
-    Position& position;
-    Searcher& searcher;
-    LineReader& input;
-    int engineColor = NO_COLOR;
-    ClockSettings clock;
-    bool post = true;
-    std::string line;
-    bool quit = false;
-};
-
-void print(const char* format, const std::string& text) {
-    std::printf(format, text.c_str());
-    std::fflush(stdout);
-}
-
-// The position after a move made at game level: root moves of the side now to
-// move, root material, and the result line if the game has ended.
+// The position after a move made at game level, and the result line if the
+// game has ended.
 void afterGameMove(Position& position) {
-    position.searchPly = 0;
-    position.generateMoves();
-    position.updateMaterial();
-    Main::checkGameEnd(position);
-}
-
-void searchTimed(Loop& loop) {
-    const ClockSettings& c = loop.clock;
-    loop.searcher.searchTimed(loop.post, c.movesMade, c.increment, c.movesPerControl, c.timeLeft, loop.position,
-                              c.charge.value());
+    if (const char* result = Main::afterGameMove(position)) std::printf("%s", result);
+    std::fflush(stdout);
 }
 
 // Step A. When the search yields no move (the side to move has none), the
@@ -94,10 +64,9 @@ void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
         const int64_t start = Clock::nowMs();
-        if (loop.clock.maxDepth > 0) loop.searcher.searchFixedDepth(loop.post, loop.clock.maxDepth, position);
-        else searchTimed(loop);
+        loop.searcher.searchWith(loop.post, searchLimits(loop.clock), position);
         const Move move = loop.searcher.bestMove();
-        if (move.isNone() || !historyHasRoomForMove(position) || !position.makeMove(move)) {
+        if (move.isNone() || !Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
             loop.engineColor = NO_COLOR;
             return;
         }
@@ -152,7 +121,7 @@ void onGo(Loop& loop) { loop.engineColor = loop.position.sideToMove; }
 
 // Always the timed search, depth limit or not; the move is not made.
 void onHint(Loop& loop) {
-    searchTimed(loop);
+    loop.searcher.searchTimed(loop.post, searchLimits(loop.clock), loop.position);
     const Move move = loop.searcher.bestMove();
     if (!move.isNone()) print("Hint: %s\n", move.toText());
 }
@@ -194,6 +163,11 @@ void onProtover(Loop&) {
 // that arrives before this answer.
 void onPing(Loop& loop) { print("pong%s\n", loop.line.substr(4)); }
 
+void onUci(Loop& loop) {
+    loop.exitCode = runUciLoop(loop.position, loop.searcher, loop.input);
+    loop.quit = true;
+}
+
 // A line that is no command word: the opponent's move (or, in force mode,
 // either side's), looked up among the root moves.
 void moveLine(Loop& loop) {
@@ -206,7 +180,7 @@ void moveLine(Loop& loop) {
     // Tested before makeMove is tried: a refused makeMove may reorder the
     // piece lists, and a full history must change nothing.
     const Move move = position.moveStack[index];
-    if (!historyHasRoomForMove(position) || !position.makeMove(move)) {
+    if (!Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
         print("Illegal move: %s\n", loop.line);
         return;
     }
@@ -214,14 +188,6 @@ void moveLine(Loop& loop) {
 }
 
 void unknownCommand(Loop& loop) { print("Unknown command: %s\n", loop.line); }
-
-enum class Match { STARTS, EQUALS };
-
-struct Command {
-    std::string_view word;
-    Match match;
-    void (*action)(Loop&);
-};
 
 // The order matters: the first word that matches wins.
 // clang-format off
@@ -246,6 +212,8 @@ constexpr Command COMMANDS[] = {
     {"setboard", Match::STARTS, onSetboard},
     {"protover", Match::STARTS, onProtover},
     {"ping",     Match::STARTS, onPing},
+    {"analyze",  Match::STARTS, onAnalyze},
+    {"uci",      Match::EQUALS, onUci},
 };
 // clang-format on
 
@@ -256,33 +224,45 @@ bool matches(const Command& command, std::string_view line) {
     return command.match == Match::EQUALS ? line == command.word : line.starts_with(command.word);
 }
 
+}  // namespace
+
+const Command* findCommand(std::string_view line) {
+    for (const Command& command : COMMANDS) {
+        if (matches(command, line)) return &command;
+    }
+    return nullptr;
+}
+
 // Step B, after the line has been read.
 void dispatch(Loop& loop) {
-    for (const Command& command : COMMANDS) {
-        if (matches(command, loop.line)) {
-            command.action(loop);
-            return;
-        }
-    }
-    if (loop.line.size() >= MOVE_LINE_LENGTH) moveLine(loop);
+    if (const Command* command = findCommand(loop.line)) command->action(loop);
+    else if (loop.line.size() >= MOVE_LINE_LENGTH) moveLine(loop);
     else unknownCommand(loop);
 }
 
-}  // namespace
+bool readCommand(Loop& loop) {
+    switch (loop.input.readLine(loop.line)) {
+        case ReadResult::LINE: return true;
+        case ReadResult::END: loop.exitCode = 0; break;
+        case ReadResult::FAILED: loop.exitCode = 1; break;
+    }
+    loop.quit = true;
+    return false;
+}
+
+void print(const char* format, const std::string& text) {
+    std::printf(format, text.c_str());
+    std::fflush(stdout);
+}
 
 int runCommandLoop(Position& position, Searcher& searcher, LineReader& input) {
     Loop loop(position, searcher, input);
     // The root moves of the position as given, as "new" leaves them: some
     // front ends send their first move, or "go", without a "new".
     position.generateMoves();
-    while (true) {
+    while (!loop.quit) {
         playEngineMoves(loop);
-        switch (input.readLine(loop.line)) {
-            case ReadResult::LINE: break;
-            case ReadResult::END: return 0;
-            case ReadResult::FAILED: return 1;
-        }
-        dispatch(loop);
-        if (loop.quit) return 0;
+        if (readCommand(loop)) dispatch(loop);
     }
+    return loop.exitCode;
 }

@@ -6,7 +6,7 @@
 namespace {
 
 // Takes back the first root move that makeMove accepts, if any.
-bool hasLegalMove(Position& position) {
+bool triesALegalMove(Position& position) {
     for (int i = 0; i < position.rootMoveCount(); ++i) {
         if (position.makeMove(position.moveStack[i])) {
             position.takeBack();
@@ -16,7 +16,17 @@ bool hasLegalMove(Position& position) {
     return false;
 }
 
-const char* resultLine(Position& position) {
+// The same answer without a trial move, which may reorder the piece lists.
+bool findsALegalMove(Position& position) {
+    for (int i = 0; i < position.rootMoveCount(); ++i) {
+        if (position.isLegal(position.moveStack[i])) return true;
+    }
+    return false;
+}
+
+// At most one line, in this precedence: mate or stalemate, repetition, the
+// fifty-move rule, insufficient material. The position is left as it was.
+const char* resultLine(Position& position, bool (*hasLegalMove)(Position&)) {
     if (!hasLegalMove(position)) {
         if (!position.inCheck(position.sideToMove)) return "1/2-1/2 {Stalemate}\n";
         return position.sideToMove == BLACK ? "1-0 {Black mated}\n" : "0-1 {White mated}\n";
@@ -29,9 +39,20 @@ const char* resultLine(Position& position) {
 
 }  // namespace
 
-// At most one line, in this precedence: mate or stalemate, repetition, the
-// fifty-move rule, insufficient material. The position is left as it was.
 void Main::checkGameEnd(Position& position) {
-    if (const char* line = resultLine(position)) std::printf("%s", line);
+    if (const char* line = gameResult(position)) std::printf("%s", line);
     std::fflush(stdout);
+}
+
+const char* Main::gameResult(Position& position) { return resultLine(position, triesALegalMove); }
+
+bool Main::gameHasEnded(Position& position) { return resultLine(position, findsALegalMove) != nullptr; }
+
+bool Main::hasRoomForGameMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
+
+const char* Main::afterGameMove(Position& position) {
+    position.searchPly = 0;
+    position.generateMoves();
+    position.updateMaterial();
+    return gameResult(position);
 }

@@ -9,37 +9,51 @@
 #include "search/search_limits.h"
 #include "search/searcher.h"
 
-namespace {
-
-// The moves left in the current control, counting this one.
 int64_t movesToGo(int movesMade, int movesPerControl) {
-    const int64_t left = int64_t{movesPerControl} + 1 - movesMade;
-    if (left >= 1) return left;
-    return int64_t{movesPerControl} + 1 - movesMade % movesPerControl;
+    if (movesPerControl <= 0) return SearchLimits::NONE;
+    const int64_t left = int64_t{movesPerControl} - movesMade;
+    return left >= 0 ? left : movesPerControl - movesMade % movesPerControl;
 }
 
-int64_t uncharged(int movesMade, int increment, int movesPerControl, int timeLeft) {
-    if (movesPerControl > 0) return timeLeft / movesToGo(movesMade, movesPerControl);
-    return increment + (int64_t{timeLeft} - increment) / 30;
+namespace {
+
+int64_t uncharged(const SearchLimits& limits) {
+    if (limits.movesToGo != SearchLimits::NONE) return limits.timeLeft / (limits.movesToGo + 1);
+    return limits.increment + (int64_t{limits.timeLeft} - limits.increment) / 30;
 }
 
 }  // namespace
 
-int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
-    const int64_t budget = uncharged(movesMade, increment, movesPerControl, timeLeft);
-    const int64_t drain = int64_t{charge} - increment;
+int64_t timeBudget(const SearchLimits& limits) {
+    const int64_t budget = uncharged(limits);
+    const int64_t drain = int64_t{limits.charge} - limits.increment;
     if (drain <= 0 || budget <= 0) return budget;
     int64_t moves = CHARGED_MOVES;
-    if (movesPerControl > 0) moves = std::min(moves, movesToGo(movesMade, movesPerControl));
+    if (limits.movesToGo != SearchLimits::NONE) moves = std::min(moves, limits.movesToGo + 1);
     const int64_t kept = drain * moves;
+    const int64_t timeLeft = limits.timeLeft;
     if (timeLeft >= 2 * kept) return budget;
     if (timeLeft <= kept) return 0;
     return budget * (timeLeft - kept) / kept;
 }
 
-int64_t timeCeiling(int timeLeft, int charge) {
+SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
+    SearchLimits limits;
+    limits.clock = true;
+    limits.timeLeft = timeLeft;
+    limits.increment = increment;
+    limits.movesToGo = movesToGo(movesMade, movesPerControl);
+    limits.charge = charge;
+    return limits;
+}
+
+int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
+    return timeBudget(clockLimits(movesMade, increment, movesPerControl, timeLeft, charge));
+}
+
+int64_t timeCeiling(int timeLeft, int charge, int reserve) {
     const int64_t left = timeLeft;
-    return left - std::max<int64_t>({TIME_RESERVE_MS, left / TIME_RESERVE_DIVISOR, charge});
+    return left - std::max<int64_t>({reserve, left / TIME_RESERVE_DIVISOR, charge});
 }
 
 void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes, const Move* line,
@@ -48,6 +62,10 @@ void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes
     for (int i = 0; i < length && !line[i].isNone(); ++i) std::printf(" %s", line[i].toText().c_str());
     std::printf("\n");
     std::fflush(stdout);
+}
+
+void printXboardThinking(const Thinking& t) {
+    printThinkingLine(t.depth, t.score, t.elapsedMs / 10, t.nodes, t.line, t.length);
 }
 
 namespace {
@@ -61,8 +79,28 @@ int saturate(int64_t value) {
 }
 
 void printThinking(const Searcher& searcher, int score) {
-    printThinkingLine(searcher.iterationDepth, score, (Clock::nowMs() - searcher.startTime) / 10, searcher.nodes,
-                      searcher.pv[0], searcher.pvLength[0]);
+    const int64_t elapsed = Clock::nowMs() - searcher.startTime;
+    searcher.thinkingPrinter({searcher.iterationDepth, score, elapsed, searcher.nodes, searcher.pv[0],
+                              searcher.pvLength[0]});
+}
+
+// Far enough from both ends of the clock that no difference with a reading
+// overflows.
+constexpr int64_t NO_DEADLINE = std::numeric_limits<int64_t>::max() / 4;
+
+// The soft deadline (stopTime), the hard one (ceilingTime) and the node limit
+// of a timed search that started at startTime. A move time is a hard deadline
+// only: iterations go on until it comes.
+void setDeadlines(Searcher& searcher, const SearchLimits& limits) {
+    searcher.stopTime = NO_DEADLINE;
+    searcher.ceilingTime = NO_DEADLINE;
+    if (limits.clock) {
+        searcher.stopTime = searcher.startTime + timeBudget(limits);
+        searcher.ceilingTime = searcher.startTime + timeCeiling(limits.timeLeft, limits.charge, limits.reserve);
+    }
+    if (limits.moveTime != SearchLimits::NONE)
+        searcher.ceilingTime = std::min(searcher.ceilingTime, searcher.startTime + limits.moveTime);
+    searcher.nodeLimit = limits.nodes == SearchLimits::NONE ? std::numeric_limits<int64_t>::max() : limits.nodes;
 }
 
 // The start both drivers share. Returns false when the book supplied the move,
@@ -76,9 +114,11 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.timeCheckEnabled = searcher.inputCheck.stops != nullptr;
     searcher.clockStops = false;
     searcher.stopSearch = false;
+    searcher.completedMove = Move{};
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
     searcher.nodes = 0;
+    searcher.nodeLimit = std::numeric_limits<int64_t>::max();
     for (auto& row : searcher.pv) {
         for (Move& entry : row) entry = Move{};
     }
@@ -95,11 +135,9 @@ bool beginSearch(Searcher& searcher, Position& position) {
 // the time left exceeds its expected duration and the ceiling has not been
 // reached, and one that the clock cuts is discarded: the move of the last
 // completed iteration stands.
-void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                           Position& target, int moveCharge) {
+void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& target) {
     if (!beginSearch(*this, target)) return;
-    stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft, moveCharge);
-    ceilingTime = startTime + timeCeiling(timeLeft, moveCharge);
+    setDeadlines(*this, limits);
 
     iterationDepth = 1;
     followPV = true;
@@ -108,7 +146,7 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     if (stopSearch) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
     if (post) printThinking(*this, score);
-    Move best = pv[0][0];
+    completedMove = pv[0][0];
     iterationDepth = 2;
     timeCheckEnabled = true;
     clockStops = true;
@@ -120,18 +158,28 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
         t0 = Clock::nowMs();
         score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
-            pv[0][0] = best;
+            pv[0][0] = completedMove;
             const int64_t elapsed = Clock::nowMs() - t0;
             // A cut iteration counts with 1.2 times the time it ran.
             recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
-        best = pv[0][0];
+        completedMove = pv[0][0];
         if (post) printThinking(*this, score);
         ++iterationDepth;
         if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
     }
+}
+
+void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
+                           Position& target, int moveCharge) {
+    searchTimed(post, clockLimits(movesMade, increment, movesPerControl, timeLeft, moveCharge), target);
+}
+
+void Searcher::searchWith(bool post, const SearchLimits& limits, Position& target) {
+    if (limits.depth > 0) searchFixedDepth(post, limits.depth, target);
+    else searchTimed(post, limits, target);
 }
 
 // Every depth from firstDepth up to maxDepth, whatever the scores; the clock
@@ -144,19 +192,20 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
 // one above the root's depth anywhere in the tree) would overflow: that
 // iteration searches one ply less. From depths that large the ply limit ends
 // every line and every history credit saturates, so the search is the same.
-void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth) {
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth, bool untilMate) {
     if (!beginSearch(*this, target)) return;
     constexpr int LARGEST = std::numeric_limits<int>::max();
-    Move best;
     for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
         const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
-            if (!best.isNone()) pv[0][0] = best;
+            if (!completedMove.isNone()) pv[0][0] = completedMove;
             return;
         }
-        best = pv[0][0];
+        completedMove = pv[0][0];
         if (post) printThinking(*this, score);
+        const bool mate = score > MATE_BOUND || score < -MATE_BOUND;
+        if (untilMate && mate && iterationDepth >= 2) return;
         if (iterationDepth == LARGEST) return;
     }
 }

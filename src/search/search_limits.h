@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "position/position.h"
 
 // A side checkmated at ply p scores p - MATE_SCORE; the root window is
@@ -37,3 +39,22 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 // budget every move would last 79 moves instead of 49 (the charge alone allows
 // 125).
 constexpr int CHARGED_MOVES = 50;
+
+// What one search may spend, as the front end asked for it: the xboard clock
+// commands and the UCI "go" fill the same record. Every limit that is set
+// ends the search when it is reached; with none set the search runs until the
+// deepest depth, a mate score or a stop.
+struct SearchLimits {
+    static constexpr int64_t NONE = -1;
+
+    bool clock = false;             // the next five fields apply
+    int timeLeft = 0;               // ms on the engine's clock
+    int increment = 0;              // ms added per move
+    int64_t movesToGo = NONE;       // moves to the next control, this one included; NONE: sudden death
+    int charge = 0;                 // ms the front end charges per move, beyond the engine's thinking
+    int reserve = TIME_RESERVE_MS;  // the least the hard ceiling keeps back from timeLeft, in ms
+    int depth = 0;                  // above 0: the fixed-depth driver, to this depth, and nothing else
+    int64_t nodes = NONE;           // the search stops at the first look at the clock past this many
+    int64_t moveTime = NONE;        // ms after the start by which the search has ended
+    bool infinite = false;          // the result is given only once the front end says stop
+};
