@@ -1,15 +1,17 @@
 #pragma once
 
 // Included at the end of position.h: the common cases of makeMove and
-// takeBack, and the attack test they use, inline in the search's loops. The
-// full rules (castling, en passant, promotions) are in make_move.cpp.
+// takeBack, and the attack test they use, inline in the search's loops (and
+// forced to be: across source files the optimiser would otherwise call them
+// in the engine, which holds more code than the bench). The full rules
+// (castling, en passant, promotions) are in make_move.cpp.
 #include <bit>
 
 #include "position/position.h"
 
 // A move that is no castling, en passant or promotion is taken back here, in
 // the caller; the others by takeBackAny.
-inline void Position::takeBack() {
+[[gnu::always_inline]] inline void Position::takeBack() {
     const UndoRecord& u = undoStack[gamePly - 1];
     if (u.move.bits & (BIT_PROMOTION | BIT_CASTLE | BIT_EN_PASSANT)) {
         takeBackAny();
@@ -46,7 +48,7 @@ inline Bitboard linedSliders(int t, const Bitboard* theirs) {
 // The attack test on a board with the given occupancy, counting only the
 // pieces of c on `standing` squares. A slider on one of t's lines attacks it
 // when nothing stands between them.
-inline bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const {
+[[gnu::always_inline]] inline bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const {
     const Bitboard* theirs = pieceLists.sets[c];
     if (((BB.pawnAttackers[c][t] & theirs[PAWN]) | (BB.knight[t] & theirs[KNIGHT]) | (BB.king[t] & theirs[KING])) &
         standing)
@@ -59,7 +61,7 @@ inline bool Position::attackedOn(int t, int c, Bitboard occupied, Bitboard stand
 }
 
 // Inline: the search asks it at every node, the leaves included.
-inline bool Position::inCheck(int c) const {
+[[gnu::always_inline]] inline bool Position::inCheck(int c) const {
     return attackedOn(pieceLists.squareAt(c, KING, 0), 1 - c, pieceLists.all(), ~Bitboard{0});
 }
 
@@ -98,7 +100,7 @@ inline Bitboard Position::unsafeSquares() const {
 
 // Would the side to move's king stand attacked once the piece on `from` went
 // to `to` (taking what stands there)?
-inline bool Position::exposesKing(int from, int to, bool kingMoves) const {
+[[gnu::always_inline]] inline bool Position::exposesKing(int from, int to, bool kingMoves) const {
     const PieceLists& lists = pieceLists;
     const int king = kingMoves ? to : std::countr_zero(lists.sets[sideToMove][KING]);
     const Bitboard occupied = (lists.all() & ~bitOf(from)) | bitOf(to);
@@ -107,7 +109,7 @@ inline bool Position::exposesKing(int from, int to, bool kingMoves) const {
 
 // The undo record of a move about to be made, the ply counters, and the
 // rights, en-passant square and fifty-move count after it (both makes).
-inline void Position::recordMove(const Move& move, int captured) {
+[[gnu::always_inline]] inline void Position::recordMove(const Move& move, int captured) {
     const int from = move.from;
     const int to = move.to;
     const int bits = move.bits;
@@ -126,7 +128,7 @@ inline void Position::recordMove(const Move& move, int captured) {
 
 // A move that is no castling, en passant or promotion is made here, in the
 // caller; the others by makeMoveAny, which holds the full rules.
-inline bool Position::makeMove(const Move& move, Bitboard unsafe) {
+[[gnu::always_inline]] inline bool Position::makeMove(const Move& move, Bitboard unsafe) {
     const int bits = move.bits;
     if (bits & (BIT_PROMOTION | BIT_CASTLE | BIT_EN_PASSANT)) return makeMoveAny(move);
     const int from = move.from;
