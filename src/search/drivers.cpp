@@ -32,9 +32,9 @@ int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLe
     int64_t moves = CHARGED_MOVES;
     if (movesPerControl > 0) moves = std::min(moves, movesToGo(movesMade, movesPerControl));
     const int64_t kept = drain * moves;
-    if (timeLeft >= 2 * kept) return budget;
+    if (timeLeft >= CHARGE_TAPER * kept) return budget;
     if (timeLeft <= kept) return 0;
-    return budget * (timeLeft - kept) / kept;
+    return budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept);
 }
 
 int64_t timeCeiling(int timeLeft, int charge) {

@@ -13,9 +13,10 @@
 // 64 bits; a move count at or past the control (possible after a change of
 // control mid-game) counts from the start of the current control instead.
 // `charge` is the front end's charge per move in ms: once the time left no
-// longer covers it, less the increment, for twice the moves still to come
-// (CHARGED_MOVES, or the moves to the next control when fewer), the budget
-// shrinks in proportion to the time beyond their charge, down to nothing.
+// longer covers it, less the increment, for CHARGE_TAPER times the moves
+// still to come (CHARGED_MOVES, or the moves to the next control when fewer),
+// the budget shrinks in proportion to the time beyond their charge, down to
+// nothing.
 int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge = 0);
 
 // Milliseconds after its start at which the timed search stops for good: the

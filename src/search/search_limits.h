@@ -32,8 +32,11 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 // must hold it for the rest of the game; a long ending runs 40 to 60 more
 // moves. With the charge of this many moves left the budget is gone and the
 // engine plays depth 1, which costs next to nothing, so that these moves still
-// fit; from twice that charge down the budget falls off in proportion, rather
-// than all at once. At 0:10 and 80 ms a move, an engine that thought its whole
-// budget every move would last 79 moves instead of 49 (the charge alone allows
-// 125).
-constexpr int CHARGED_MOVES = 50;
+// fit. From CHARGE_TAPER times that charge down the budget falls off in
+// proportion: early, because a front end that charges its time alongside the
+// engine's thinking (xboard drawing the board) shows its charge only on the
+// moves found quickly, and so often late in the game. At 0:10 and 80 ms a move
+// an engine that thought its whole budget every move would last 97 moves
+// instead of 49 (the charge alone allows 125).
+constexpr int CHARGED_MOVES = 60;
+constexpr int CHARGE_TAPER = 3;
