@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int DEFAULT_DEPTH = 6;
+constexpr int MAX_DEPTH = 30;
 
 constexpr const char* benchPositions[] = {
     // Openings
@@ -62,7 +63,11 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         char* end = nullptr;
         long value = std::strtol(argv[1], &end, 10);
-        if (end == argv[1] || *end != '\0' || value < 1 || value > 30) return usage();
+        if (end == argv[1] || *end != '\0' || value < 1 || value > MAX_DEPTH) {
+            std::fprintf(stderr, "tolvarin-bench: DEPTH must be a whole number from 1 to %d, not \"%s\"\n", MAX_DEPTH,
+                         argv[1]);
+            return usage();
+        }
         depth = static_cast<int>(value);
     }
 

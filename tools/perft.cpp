@@ -21,6 +21,12 @@ int usage() {
     return 2;
 }
 
+// A message and the usage on standard error; the exit status of a wrong call.
+int refuse(const char* what, const char* argument) {
+    std::fprintf(stderr, "tolvarin-perft: %s \"%s\"\n", what, argument);
+    return usage();
+}
+
 int help() {
     std::printf("%s"
                 "Counts the leaves of the legal move tree below the position FEN, DEPTH plies\n"
@@ -37,15 +43,17 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return help();
     if (argc < 3 || argc > 4) return usage();
     bool divide = argc == 4 && std::strcmp(argv[3], "--divide") == 0;
-    if (argc == 4 && !divide) return usage();
+    if (argc == 4 && !divide) return refuse("unknown option", argv[3]);
     char* end = nullptr;
     long depth = std::strtol(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0' || depth < 0 || depth > 20) return usage();
+    if (end == argv[2] || *end != '\0' || depth < 0 || depth > 20) {
+        return refuse("DEPTH must be a whole number from 0 to 20, not", argv[2]);
+    }
 
     auto searcher = std::make_unique<Searcher>();
     auto position = std::make_unique<Position>(*searcher);
     position->reset();
-    position->setFromFen(argv[1]);
+    if (!position->setFromFen(argv[1], true)) return refuse("the engine refuses the FEN", argv[1]);
 
     auto start = std::chrono::steady_clock::now();
     int64_t nodes = 0;

@@ -10,9 +10,9 @@
 // terms out afresh would; a clash on a slot just replaces the entry.
 class PawnCache {
 public:
-    // 16384 slots of 144 bytes: at depth 5 the bench positions miss on one
-    // call in twenty, most of them on placements met for the first time, so
-    // a larger table saves little.
+    // 16384 slots of one cache line: at depth 5 the bench positions miss on
+    // one call in twenty, most of them on placements met for the first time,
+    // so a larger table saves little.
     static constexpr int DEFAULT_SLOT_BITS = 14;
 
     // 2 to the slotBits slots, slotBits from 1 to 30.

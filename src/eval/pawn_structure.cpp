@@ -1,7 +1,13 @@
 #include "eval/pawn_structure.h"
 
+#include <bit>
+
 #include "eval/eval_tables.h"
 #include "position/position.h"
+
+// The terms are worked out for all pawns of a colour at once, on square sets:
+// a white pawn moves towards row 0 (lower square numbers), a black pawn
+// towards row 7, and "ahead" and "behind" are seen from the pawn's colour.
 
 namespace {
 
@@ -18,61 +24,73 @@ constexpr int whiteEnemyCover[8] = {0, 0, 0, 0, -5, -10, 0, -15};
 constexpr int blackOwnCover[8] = {-20, 0, -10, -20, -20, -20, -20, -25};
 constexpr int blackEnemyCover[8] = {-15, 0, -10, -5, 0, 0, 0, 0};
 
-// Visits the squares of a set, lowest first.
-template <typename Visit>
-void forEachSquare(uint64_t set, Visit visit) {
-    for (; set; set &= set - 1) visit(__builtin_ctzll(set));
+constexpr Bitboard FILE_A = 0x0101010101010101ull;
+constexpr Bitboard FILE_H = FILE_A << 7;
+
+// Every square one file towards the a-file or the h-file, or on either side.
+constexpr Bitboard towardsFileA(Bitboard b) { return (b >> 1) & ~FILE_H; }
+constexpr Bitboard towardsFileH(Bitboard b) { return (b << 1) & ~FILE_A; }
+constexpr Bitboard besides(Bitboard b) { return towardsFileA(b) | towardsFileH(b); }
+
+// The files (bit f) that hold a square of the set.
+constexpr unsigned filesOf(Bitboard b) {
+    b |= b >> 32;
+    b |= b >> 16;
+    b |= b >> 8;
+    return static_cast<unsigned>(b & 0xFF);
+}
+// Every square of the files (bit f) given.
+constexpr Bitboard squaresOfFiles(unsigned files) { return files * FILE_A; }
+
+// Seen from the colour C: one row ahead, and the squares of the set with all
+// squares ahead of them on their files (or behind).
+template <int C>
+constexpr Bitboard stepAhead(Bitboard b) {
+    return C == WHITE ? b >> 8 : b << 8;
+}
+template <int C>
+constexpr Bitboard fillAhead(Bitboard b) {
+    if (C == WHITE) {
+        b |= b >> 8;
+        b |= b >> 16;
+        return b | b >> 32;
+    }
+    b |= b << 8;
+    b |= b << 16;
+    return b | b << 32;
+}
+template <int C>
+constexpr Bitboard fillBehind(Bitboard b) {
+    return fillAhead<1 - C>(b);
 }
 
+// Short sets: one step per square.
+int count(Bitboard b) {
+    int n = 0;
+    for (; b; b &= b - 1) ++n;
+    return n;
+}
+
+// The sum of a square table over a set.
+int sumOver(Bitboard b, const int (&table)[64]) {
+    int sum = 0;
+    for (; b; b &= b - 1) sum += table[std::countr_zero(b)];
+    return sum;
+}
+
+// The rearmost pawn of each file: for white the highest row, for black the
+// lowest. No pawn stands on row 0 or 7, so a1's bit, added to every white
+// file, gives an empty file row 0, and h1's, added to every black file, row 7.
 void scanPawnFiles(PawnStructure& p) {
-    for (int i = 0; i < 10; ++i) {
-        p.pawnRowWhite[i] = NO_WHITE_PAWN;
-        p.pawnRowBlack[i] = NO_BLACK_PAWN;
+    p.pawnRowWhite[0] = p.pawnRowWhite[9] = NO_WHITE_PAWN;
+    p.pawnRowBlack[0] = p.pawnRowBlack[9] = NO_BLACK_PAWN;
+    for (int f = 0; f < 8; ++f) {
+        const Bitboard white = (p.whitePawns & (FILE_A << f)) | bitOf(0);
+        const Bitboard black = (p.blackPawns & (FILE_A << f)) | bitOf(63);
+        p.pawnRowWhite[f + 1] = static_cast<int8_t>(rowOf(63 - std::countl_zero(white)));
+        p.pawnRowBlack[f + 1] = static_cast<int8_t>(rowOf(std::countr_zero(black)));
     }
-    forEachSquare(p.whitePawns, [&](int s) {
-        int& row = p.pawnRowWhite[fileOf(s) + 1];
-        if (rowOf(s) > row) row = rowOf(s);
-    });
-    forEachSquare(p.blackPawns, [&](int s) {
-        int& row = p.pawnRowBlack[fileOf(s) + 1];
-        if (rowOf(s) < row) row = rowOf(s);
-    });
 }
-
-constexpr Bitboard fileMask(int f) { return Bitboard{0x0101010101010101} << f; }
-constexpr Bitboard neighbourFiles(int f) { return (f > 0 ? fileMask(f - 1) : 0) | (f < 7 ? fileMask(f + 1) : 0); }
-// Rows 0 to r - 1, and rows r + 1 to 7.
-constexpr Bitboard rowsBefore(int r) { return (Bitboard{1} << (8 * r)) - 1; }
-constexpr Bitboard rowsAfter(int r) { return r >= 7 ? 0 : ~Bitboard{0} << (8 * (r + 1)); }
-
-// Per colour and square of a pawn, the squares each test looks at. A white
-// pawn moves towards row 0, so "ahead" is rowsBefore for white and rowsAfter
-// for black.
-struct PawnMasks {
-    Bitboard file[64];
-    Bitboard neighbours[64];
-    Bitboard behindOnFile[2][64];    // an own pawn here doubles it
-    Bitboard notAhead[2][64];        // on the neighbouring files: an own pawn here keeps it from being backward
-    Bitboard aheadOnThreeFiles[2][64];  // an enemy pawn here stops it from being passed
-};
-
-constexpr PawnMasks makePawnMasks() {
-    PawnMasks m{};
-    for (int s = 0; s < 64; ++s) {
-        const int f = s & 7, r = s >> 3;
-        m.file[s] = fileMask(f);
-        m.neighbours[s] = neighbourFiles(f);
-        m.behindOnFile[WHITE][s] = fileMask(f) & rowsAfter(r);
-        m.behindOnFile[BLACK][s] = fileMask(f) & rowsBefore(r);
-        m.notAhead[WHITE][s] = neighbourFiles(f) & ~rowsBefore(r);
-        m.notAhead[BLACK][s] = neighbourFiles(f) & ~rowsAfter(r);
-        m.aheadOnThreeFiles[WHITE][s] = (fileMask(f) | neighbourFiles(f)) & rowsBefore(r);
-        m.aheadOnThreeFiles[BLACK][s] = (fileMask(f) | neighbourFiles(f)) & rowsAfter(r);
-    }
-    return m;
-}
-
-constexpr PawnMasks MASKS = makePawnMasks();
 
 // One colour's pawn tables: square values of both formulas, passed bonuses.
 struct PawnTables {
@@ -85,39 +103,48 @@ constexpr PawnTables PAWN_TABLES[2] = {
     {pawnTableBlack, pawnEndgameTableBlack, passedPawnBlack},
 };
 
+// Rows 3 to 7 for white (rank 5 or further back), rows 0 to 4 for black.
+constexpr Bitboard FAR_ENOUGH_BACK[2] = {0xFFFFFFFFFF000000ull, 0x000000FFFFFFFFFFull};
+
 // Doubled (an own pawn behind it on its file), isolated (no own pawn on a
 // neighbouring file) or backward (every own pawn on the neighbouring files
 // ahead of it, and an enemy pawn guards the square in front), and passed (no
-// enemy pawn ahead of it on its file or the neighbouring ones): one pawn of
-// colour C at a time. Both formulas' square tables are added up. Black's
-// pawns are white's mirror image: they move the other way.
+// enemy pawn ahead of it on its file or the neighbouring ones), for colour C.
+// Both formulas' square tables are added up.
 template <int C>
 void pawnsOf(PawnStructure& p) {
-    constexpr int ENEMY = 1 - C;
-    constexpr int STEP = C == WHITE ? -8 : 8;  // towards promotion
     const Bitboard own = C == WHITE ? p.whitePawns : p.blackPawns;
     const Bitboard enemy = C == WHITE ? p.blackPawns : p.whitePawns;
+    const unsigned ownFiles = filesOf(own);
+    const Bitboard onOpenFile = own & ~squaresOfFiles(filesOf(enemy));
+
+    const Bitboard doubled = own & fillAhead<C>(stepAhead<C>(own));
+    const Bitboard isolated = own & ~squaresOfFiles(((ownFiles << 1) | (ownFiles >> 1)) & 0xFF);
+    // Squares with an own pawn level with them or behind on a neighbouring
+    // file, and squares whose front square an enemy pawn attacks.
+    const Bitboard backedUp = fillAhead<C>(besides(own));
+    const Bitboard frontGuarded = stepAhead<1 - C>(besides(stepAhead<1 - C>(enemy)));
+    const Bitboard backward = own & ~isolated & FAR_ENOUGH_BACK[C] & ~backedUp & frontGuarded;
+    // Squares behind an enemy pawn on its file or a neighbouring one.
+    const Bitboard stopped = fillBehind<C>(stepAhead<1 - C>(enemy | besides(enemy)));
+    const Bitboard passed = own & ~stopped;
+
     const PawnTables& tables = PAWN_TABLES[C];
-    int sum = 0, middlegame = 0, endgame = 0;
-    forEachSquare(own, [&](int s) {
-        const int r = rowOf(s);
-        // On its fifth rank or further back (rank 5 for white, 4 for black).
-        const bool farEnoughBack = C == WHITE ? r >= 3 : r <= 4;
-        const Bitboard neighbours = MASKS.neighbours[s];
-        sum += 100;
+    int middlegame = 0, endgame = 0, pawns = 0;
+    for (Bitboard b = own; b; b &= b - 1) {
+        const int s = std::countr_zero(b);
         middlegame += tables.middlegame[s];
         endgame += tables.endgame[s];
-        if (own & MASKS.behindOnFile[C][s]) sum += DOUBLED_PAWN_PENALTY;
-        const bool open = !(enemy & MASKS.file[s]);
-        if (!(own & neighbours)) {
-            sum += open ? ISOLATED_OPEN_PAWN_PENALTY : ISOLATED_PAWN_PENALTY;
-        } else if (farEnoughBack && !(own & MASKS.notAhead[C][s]) && (enemy & BB.pawnAttackers[ENEMY][s + STEP])) {
-            sum += open ? BACKWARD_OPEN_PAWN_PENALTY : BACKWARD_PAWN_PENALTY;
-        }
-        if (!(enemy & MASKS.aheadOnThreeFiles[C][s])) sum += tables.passed[s];
-    });
-    p.middlegamePawns[C] = sum + middlegame;
-    p.endgamePawns[C] = sum + endgame;
+        ++pawns;
+    }
+    const int sum = 100 * pawns + DOUBLED_PAWN_PENALTY * count(doubled) +
+                    ISOLATED_OPEN_PAWN_PENALTY * count(isolated & onOpenFile) +
+                    ISOLATED_PAWN_PENALTY * count(isolated & ~onOpenFile) +
+                    BACKWARD_OPEN_PAWN_PENALTY * count(backward & onOpenFile) +
+                    BACKWARD_PAWN_PENALTY * count(backward & ~onOpenFile) + sumOver(passed, tables.passed);
+    p.middlegamePawns[C] = static_cast<int16_t>(sum + middlegame);
+    p.endgamePawns[C] = static_cast<int16_t>(sum + endgame);
+    p.pawnlessFiles[C] = static_cast<uint8_t>(~ownFiles);
 }
 
 // The three files on the king's side of the board; the file nearest the
@@ -125,20 +152,12 @@ void pawnsOf(PawnStructure& p) {
 void shelters(PawnStructure& p) {
     const auto white = [&](int i) { return whiteShelterOf(p.pawnRowWhite[i], p.pawnRowBlack[i]); };
     const auto black = [&](int i) { return blackShelterOf(p.pawnRowBlack[i], p.pawnRowWhite[i]); };
-    p.queenWingShelter[WHITE] = white(1) + white(2) + (white(3) >> 1);
-    p.kingWingShelter[WHITE] = white(8) + white(7) + (white(6) >> 1);
-    p.queenWingShelter[BLACK] = black(1) + black(2) + (black(3) >> 1);
-    p.kingWingShelter[BLACK] = black(8) + black(7) + (black(6) >> 1);
-}
-
-void rookFiles(PawnStructure& p) {
-    for (int f = 0; f < 8; ++f) {
-        const bool noWhite = p.pawnRowWhite[f + 1] == NO_WHITE_PAWN;
-        const bool noBlack = p.pawnRowBlack[f + 1] == NO_BLACK_PAWN;
-        const int open = noWhite && noBlack ? ROOK_OPEN_FILE_BONUS : ROOK_HALF_OPEN_FILE_BONUS;
-        p.rookFileBonus[WHITE][f] = static_cast<int8_t>(noWhite ? open : 0);
-        p.rookFileBonus[BLACK][f] = static_cast<int8_t>(noBlack ? open : 0);
-    }
+    const auto wing = [](int a, int b, int c) { return static_cast<int8_t>(a + b + (c >> 1)); };
+    p.shelter[WHITE][NO_WING] = p.shelter[BLACK][NO_WING] = 0;
+    p.shelter[WHITE][QUEEN_WING] = wing(white(1), white(2), white(3));
+    p.shelter[WHITE][KING_WING] = wing(white(8), white(7), white(6));
+    p.shelter[BLACK][QUEEN_WING] = wing(black(1), black(2), black(3));
+    p.shelter[BLACK][KING_WING] = wing(black(8), black(7), black(6));
 }
 
 }  // namespace
@@ -151,7 +170,6 @@ PawnStructure pawnStructureOf(uint64_t whitePawns, uint64_t blackPawns) {
     pawnsOf<WHITE>(p);
     pawnsOf<BLACK>(p);
     shelters(p);
-    rookFiles(p);
     return p;
 }
 

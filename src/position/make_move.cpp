@@ -114,13 +114,16 @@ bool Position::isLegal(const Move& move) {
 }
 
 // Tests a castling's squares and, when it may be made, moves its rook and
-// marks the side castled; the king moves as any piece does.
+// marks the side castled; the king moves as any piece does. The tests only
+// read the board, so their order decides nothing but the cost: the empty
+// squares, the cheapest and most often failed, come first.
 bool Position::moveCastlingRook(int side, int kingTo) {
     const Castling* c = castlingTo(kingTo);
-    if (c == nullptr || isAttacked(pieceLists.squareAt(side, KING, 0), opponent)) return false;
+    if (c == nullptr) return false;
     for (int s : c->mustBeEmpty) {
         if (s != -1 && color[s] != EMPTY) return false;
     }
+    if (isAttacked(pieceLists.squareAt(side, KING, 0), opponent)) return false;
     for (int s : c->mustBeSafe) {
         if (isAttacked(s, opponent)) return false;
     }

@@ -96,7 +96,7 @@ inline void Position::recordMove(const Move& move, int captured) {
     u.captured = static_cast<int8_t>(captured);
     u.savedCastleRights = static_cast<int8_t>(castleRights);
     u.savedEpSquare = static_cast<int8_t>(epSquare);
-    u.savedFiftyCount = static_cast<int16_t>(fiftyCount);
+    u.savedFiftyCount = fiftyCount;
     ++searchPly;
     ++gamePly;
     castleRights &= castleMask[from] & castleMask[to];

@@ -46,12 +46,16 @@ struct Move {
 // What makeMove keeps so that takeBack can restore the position exactly.
 // `move` is a copy: the moveStack slot it came from is rewritten by the next
 // generation at that ply, while the game history still needs the move.
+// The fifty-move count is as wide as the position's: "white" and "black"
+// forget the history but keep the count, so a long session takes it past
+// any 16-bit range.
 struct UndoRecord {
     Move move;
     int8_t captured = EMPTY;
     int8_t savedCastleRights = 0;
     int8_t savedEpSquare = -1;
-    int16_t savedFiftyCount = 0;
+    int32_t savedFiftyCount = 0;
 
     std::string toText() const { return move.toText(); }
 };
+static_assert(sizeof(UndoRecord) == 16, "the undo stack's entries stay 16 bytes");

@@ -2,21 +2,47 @@
 
 #include "position/position.h"
 
-// The last ply counts its legal moves without making them.
+namespace {
+
+// The legal moves of the list just generated at this node, counted without
+// making them. Out of check only a king move, castling, en passant or a move
+// of a pinned piece can leave the king attacked, and only a capture of the
+// enemy king (possible after a set-up) is refused whatever it exposes; those
+// moves are tested one by one and the rest count as they stand. In check
+// every move is tested.
+int64_t countLegalMoves(Position& p) {
+    const int end = p.firstMove[p.searchPly + 1];
+    const Move* moves = p.moveStack.data();
+    const PieceLists& lists = p.pieceLists;
+    const bool inCheck = p.inCheck(p.sideToMove);
+    const Bitboard testedFrom = inCheck ? ~Bitboard{0} : p.pinnedPieces() | lists.sets[p.sideToMove][KING];
+    const Bitboard testedTo = lists.sets[p.opponent][KING];
+    int64_t legal = 0;
+    for (int i = p.firstMove[p.searchPly]; i < end; ++i) {
+        const Move& move = moves[i];
+        const bool tested = ((testedFrom >> move.from) | (testedTo >> move.to)) & 1;
+        if (tested || (move.bits & (BIT_CASTLE | BIT_EN_PASSANT))) legal += p.isLegal(move);
+        else ++legal;
+    }
+    return legal;
+}
+
+}  // namespace
+
+// Inner plies make their moves with the search's shortcut: out of check only
+// pinned pieces and the king need the king test.
 int64_t perft(Position& position, int depth) {
     if (depth == 0) return 1;
     position.generateMoves();
+    if (depth == 1) return countLegalMoves(position);
     const int ply = position.searchPly;
     const int end = position.firstMove[ply + 1];
+    const Bitboard unsafe = position.inCheck(position.sideToMove) ? ~Bitboard{0} : position.pinnedPieces();
     int64_t nodes = 0;
     for (int i = position.firstMove[ply]; i < end; ++i) {
-        const Move& move = position.moveStack[i];
-        if (depth == 1) {
-            nodes += position.isLegal(move);
-        } else if (position.makeMove(move)) {
-            nodes += perft(position, depth - 1);
-            position.takeBack();
-        }
+        if (!position.makeMove(position.moveStack[i], unsafe)) continue;
+        nodes += perft(position, depth - 1);
+        position.takeBack();
     }
     return nodes;
 }

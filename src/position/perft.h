@@ -8,8 +8,9 @@
 class Position;
 
 // Leaf count of the legal move tree to `depth`, walked through the engine's
-// own generator and legality test; the last ply counts legal moves without
-// making them.
+// own generator and legality test. The last ply is counted in bulk: its legal
+// moves are counted from the pinned pieces and the checks, without making
+// them.
 int64_t perft(Position& position, int depth);
 
 // The count below each legal root move, in generation order, with its text.

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/piece_lists.h"
 
@@ -35,7 +34,7 @@ constexpr int MOVE_STACK_SIZE = MAX_PLY * MOVES_PER_PLY;
 // descending at HISTORY_CAPACITY - 1 entries.
 constexpr int HISTORY_CAPACITY = 2048;
 // The pawn rows a position shows before it has been evaluated.
-inline constexpr int NO_PAWN_ROWS[10] = {};
+inline constexpr int8_t NO_PAWN_ROWS[10] = {};
 
 // The one game-state object: board, piece lists, rights, counters, the move
 // stack shared by all plies of a search line, and the game history. Every
@@ -80,21 +79,22 @@ public:
     // The pawn rows of the last evaluation (PawnStructure's, ten entries
     // each): a view of its pawn-cache entry, which only a later evaluation
     // can rewrite. All 0 before the first one.
-    const int* pawnRowWhite = NO_PAWN_ROWS;
-    const int* pawnRowBlack = NO_PAWN_ROWS;
+    const int8_t* pawnRowWhite = NO_PAWN_ROWS;
+    const int8_t* pawnRowBlack = NO_PAWN_ROWS;
     int mobility[2] = {};
     int pieceMaterialWhite = 0;
     int pieceMaterialBlack = 0;
     bool whiteCastled = false;
     bool blackCastled = false;
-    PawnCache pawnCache;  // evaluate's pawn-structure terms by pawn placement
 
     // Geometry (geometry.cpp).
     void initRays();
 
     // Set-up (setup.cpp).
     void reset();
-    void setFromFen(std::string_view fen);
+    // Returns false when the FEN had a fault: each one prints "Bad FEN!",
+    // unless `quiet`, and a refused board is one.
+    bool setFromFen(std::string_view fen, bool quiet = false);
     void updateMaterial();
     // Keeps `epSquare` only where a double step of the side not to move could
     // just have made it; otherwise sets it to -1.
@@ -124,6 +124,11 @@ public:
 
     // Evaluation (src/eval).
     int evaluate();
+    // evaluate() where that lies strictly between alpha and beta; otherwise
+    // a value on the same side of the window (at least beta, or at most
+    // alpha), found without the terms that cannot bring the score into it.
+    // Its effects on the position are those of evaluate().
+    int evaluateWithin(int alpha, int beta);
     bool insufficientMaterial() const;
     int whiteShelter(int i) const;
     int blackShelter(int i) const;
@@ -152,7 +157,7 @@ private:
     Searcher& searcher;
 
     bool setsAgreeWithBoard(int s) const;
-    size_t readBoardField(std::string_view fen);
+    size_t readBoardField(std::string_view fen, int& faults);
     void readCastlingAndEnPassant(std::string_view fen, size_t start);
     bool boardIsPlayable() const;
     void dropImpossibleCastleRights();

@@ -26,9 +26,11 @@ void Position::reset() {
 
 namespace {
 
-void printBadFen() {
-    std::printf("Bad FEN!\n");
-    std::fflush(stdout);
+void printBadFen(int times) {
+    for (int i = 0; i < times; ++i) {
+        std::printf("Bad FEN!\n");
+        std::fflush(stdout);
+    }
 }
 
 // Piece type and colour of a FEN letter, or false for any other character.
@@ -53,8 +55,9 @@ bool pieceOfLetter(unsigned char c, int& color, int& type) {
 // the h-file while the rank's text goes on; reading then resumes two
 // characters on, past the one separator expected there. So an overlong rank
 // costs the next rank one file (its '/' counts -1), which a digit 8 repairs.
-// Returns the index after the board field, where the side to move stands.
-size_t Position::readBoardField(std::string_view fen) {
+// Returns the index after the board field, where the side to move stands;
+// each overlong rank counts one in `faults`.
+size_t Position::readBoardField(std::string_view fen, int& faults) {
     const size_t n = fen.size();
     size_t next = 0;
     for (int r = 0; r < 8 && next < n; ++r) {
@@ -77,7 +80,7 @@ size_t Position::readBoardField(std::string_view fen) {
             }
             if (i + 1 >= n || fen[i + 1] == '/' || fen[i + 1] == ' ') break;
             if (f > 7) {
-                printBadFen();
+                ++faults;
                 break;
             }
             ++i;
@@ -90,7 +93,7 @@ size_t Position::readBoardField(std::string_view fen) {
 // Reads the first four fields; the clocks are ignored. A board the engine
 // cannot play on (see boardIsPlayable) is refused with "Bad FEN!" and leaves
 // the start position. Either way the book is off afterwards.
-void Position::setFromFen(std::string_view fen) {
+bool Position::setFromFen(std::string_view fen, bool quiet) {
     for (int s = 0; s < 64; ++s) {
         color[s] = EMPTY;
         piece[s] = EMPTY;
@@ -98,7 +101,8 @@ void Position::setFromFen(std::string_view fen) {
     castleRights = 0;
     epSquare = -1;
 
-    const size_t side = readBoardField(fen);
+    int faults = 0;
+    const size_t side = readBoardField(fen, faults);
     if (side < fen.size()) {
         sideToMove = std::toupper(static_cast<unsigned char>(fen[side])) == 'W' ? WHITE : BLACK;
         opponent = 1 - sideToMove;
@@ -106,10 +110,10 @@ void Position::setFromFen(std::string_view fen) {
     }
 
     if (!boardIsPlayable()) {
-        printBadFen();
+        if (!quiet) printBadFen(faults + 1);
         reset();
         Main::bookEnabled = false;
-        return;
+        return false;
     }
     dropImpossibleCastleRights();
     validateEpSquare();
@@ -118,6 +122,8 @@ void Position::setFromFen(std::string_view fen) {
     pieceLists.rebuild(*this);
     updateMaterial();
     Main::bookEnabled = false;
+    if (!quiet) printBadFen(faults);
+    return faults == 0;
 }
 
 // The castling field runs to the character followed by a blank (or to the end

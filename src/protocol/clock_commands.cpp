@@ -18,10 +18,12 @@ int clamp32(int64_t value) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-std::vector<std::string_view> tokens(std::string_view line) {
+// The first `most` tokens: a command reads no further, so a line of any
+// length costs no more than its own text.
+std::vector<std::string_view> tokens(std::string_view line, size_t most) {
     std::vector<std::string_view> result;
     size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && result.size() < most) {
         while (i < line.size() && isSpace(line[i])) ++i;
         const size_t start = i;
         while (i < line.size() && !isSpace(line[i])) ++i;
@@ -82,7 +84,7 @@ std::optional<int> incrementTime(std::string_view text) {
 // The second token times `scale`, or nothing when there is none or it is no
 // decimal integer.
 std::optional<int> scaledArgument(std::string_view line, int scale) {
-    const auto parts = tokens(line);
+    const auto parts = tokens(line, 2);
     if (parts.size() < 2) return std::nullopt;
     const auto value = decimal(parts[1]);
     if (!value) return std::nullopt;
@@ -92,7 +94,7 @@ std::optional<int> scaledArgument(std::string_view line, int scale) {
 }  // namespace
 
 void applyLevel(std::string_view line, ClockSettings& clock) {
-    const auto parts = tokens(line);
+    const auto parts = tokens(line, 4);
     if (parts.size() < 4) return;
     const auto movesPerControl = decimal(parts[1]);
     const auto base = baseTime(parts[2]);

@@ -18,8 +18,9 @@ struct ClockSettings {
 };
 
 // Each takes the whole command line, command word included, split at white
-// space. A line too short for the command, or a token read that is not a
-// decimal integer (optional leading minus), changes nothing.
+// space as far as the tokens it reads. A line too short for the command, or a
+// token read that is not a decimal integer (optional leading minus), changes
+// nothing.
 //
 // level MPS BASE INC: BASE is minutes, or minutes:seconds with exactly one
 // colon that is neither first nor last; INC is seconds, with an optional

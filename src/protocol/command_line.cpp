@@ -24,7 +24,7 @@ int answerCommandLine(int argc, const char* const* argv) {
     if (argc <= 1) return -1;
     for (int i = 1; i < argc; ++i) {
         if (!isOption(argv[i], "--help") && !isOption(argv[i], "--version")) {
-            std::fprintf(stderr, "tolvarin: unknown option %s\n%s", argv[i], USAGE);
+            std::fprintf(stderr, "tolvarin: unknown option \"%s\"\n%s", argv[i], USAGE);
             return 2;
         }
     }

@@ -27,6 +27,7 @@
 //   setboard  starts   position from the FEN after the word
 //   protover  starts   the feature line
 //   ping      starts   "pong" and the rest of the line, as received
+//   analyze   starts   analysis mode (analysis.cpp) until "exit"
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
 #include "protocol/command_loop.h"
@@ -36,6 +37,7 @@
 #include <string_view>
 
 #include "position/position.h"
+#include "protocol/analysis.h"
 #include "protocol/clock_commands.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
@@ -44,31 +46,9 @@
 
 namespace {
 
-// engineColor in force mode: the marker of an empty square, never a side.
-constexpr int NO_COLOR = EMPTY;
-
 // A game move needs one history entry, and the game-end test that follows it
 // makes one trial move that needs another.
 bool historyHasRoomForMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
-
-struct Loop {
-    Loop(Position& position, Searcher& searcher, LineReader& input)
-        : position(position), searcher(searcher), input(input) {}
-
-    Position& position;
-    Searcher& searcher;
-    LineReader& input;
-    int engineColor = NO_COLOR;
-    ClockSettings clock;
-    bool post = true;
-    std::string line;
-    bool quit = false;
-};
-
-void print(const char* format, const std::string& text) {
-    std::printf(format, text.c_str());
-    std::fflush(stdout);
-}
 
 // The position after a move made at game level: root moves of the side now to
 // move, root material, and the result line if the game has ended.
@@ -215,14 +195,6 @@ void moveLine(Loop& loop) {
 
 void unknownCommand(Loop& loop) { print("Unknown command: %s\n", loop.line); }
 
-enum class Match { STARTS, EQUALS };
-
-struct Command {
-    std::string_view word;
-    Match match;
-    void (*action)(Loop&);
-};
-
 // The order matters: the first word that matches wins.
 // clang-format off
 constexpr Command COMMANDS[] = {
@@ -246,6 +218,7 @@ constexpr Command COMMANDS[] = {
     {"setboard", Match::STARTS, onSetboard},
     {"protover", Match::STARTS, onProtover},
     {"ping",     Match::STARTS, onPing},
+    {"analyze",  Match::STARTS, onAnalyze},
 };
 // clang-format on
 
@@ -256,33 +229,45 @@ bool matches(const Command& command, std::string_view line) {
     return command.match == Match::EQUALS ? line == command.word : line.starts_with(command.word);
 }
 
+}  // namespace
+
+const Command* findCommand(std::string_view line) {
+    for (const Command& command : COMMANDS) {
+        if (matches(command, line)) return &command;
+    }
+    return nullptr;
+}
+
 // Step B, after the line has been read.
 void dispatch(Loop& loop) {
-    for (const Command& command : COMMANDS) {
-        if (matches(command, loop.line)) {
-            command.action(loop);
-            return;
-        }
-    }
-    if (loop.line.size() >= MOVE_LINE_LENGTH) moveLine(loop);
+    if (const Command* command = findCommand(loop.line)) command->action(loop);
+    else if (loop.line.size() >= MOVE_LINE_LENGTH) moveLine(loop);
     else unknownCommand(loop);
 }
 
-}  // namespace
+bool readCommand(Loop& loop) {
+    switch (loop.input.readLine(loop.line)) {
+        case ReadResult::LINE: return true;
+        case ReadResult::END: loop.exitCode = 0; break;
+        case ReadResult::FAILED: loop.exitCode = 1; break;
+    }
+    loop.quit = true;
+    return false;
+}
+
+void print(const char* format, const std::string& text) {
+    std::printf(format, text.c_str());
+    std::fflush(stdout);
+}
 
 int runCommandLoop(Position& position, Searcher& searcher, LineReader& input) {
     Loop loop(position, searcher, input);
     // The root moves of the position as given, as "new" leaves them: some
     // front ends send their first move, or "go", without a "new".
     position.generateMoves();
-    while (true) {
+    while (!loop.quit) {
         playEngineMoves(loop);
-        switch (input.readLine(loop.line)) {
-            case ReadResult::LINE: break;
-            case ReadResult::END: return 0;
-            case ReadResult::FAILED: return 1;
-        }
-        dispatch(loop);
-        if (loop.quit) return 0;
+        if (readCommand(loop)) dispatch(loop);
     }
+    return loop.exitCode;
 }

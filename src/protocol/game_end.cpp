@@ -6,7 +6,7 @@
 namespace {
 
 // Takes back the first root move that makeMove accepts, if any.
-bool hasLegalMove(Position& position) {
+bool triesALegalMove(Position& position) {
     for (int i = 0; i < position.rootMoveCount(); ++i) {
         if (position.makeMove(position.moveStack[i])) {
             position.takeBack();
@@ -16,7 +16,15 @@ bool hasLegalMove(Position& position) {
     return false;
 }
 
-const char* resultLine(Position& position) {
+// The same answer without a trial move, which may reorder the piece lists.
+bool findsALegalMove(Position& position) {
+    for (int i = 0; i < position.rootMoveCount(); ++i) {
+        if (position.isLegal(position.moveStack[i])) return true;
+    }
+    return false;
+}
+
+const char* resultLine(Position& position, bool (*hasLegalMove)(Position&)) {
     if (!hasLegalMove(position)) {
         if (!position.inCheck(position.sideToMove)) return "1/2-1/2 {Stalemate}\n";
         return position.sideToMove == BLACK ? "1-0 {Black mated}\n" : "0-1 {White mated}\n";
@@ -32,6 +40,8 @@ const char* resultLine(Position& position) {
 // At most one line, in this precedence: mate or stalemate, repetition, the
 // fifty-move rule, insufficient material. The position is left as it was.
 void Main::checkGameEnd(Position& position) {
-    if (const char* line = resultLine(position)) std::printf("%s", line);
+    if (const char* line = resultLine(position, triesALegalMove)) std::printf("%s", line);
     std::fflush(stdout);
 }
+
+bool Main::gameHasEnded(Position& position) { return resultLine(position, findsALegalMove) != nullptr; }

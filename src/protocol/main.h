@@ -29,4 +29,7 @@ public:
 
     // Prints the result line, if any, for the position after a game move.
     static void checkGameEnd(Position& position);
+    // Whether checkGameEnd would print one here. Makes no trial move, so
+    // even the order of the piece lists stays as it was.
+    static bool gameHasEnded(Position& position);
 };

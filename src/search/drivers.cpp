@@ -76,6 +76,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.timeCheckEnabled = searcher.inputCheck.stops != nullptr;
     searcher.clockStops = false;
     searcher.stopSearch = false;
+    searcher.completedMove = Move{};
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
     searcher.nodes = 0;
@@ -108,7 +109,7 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     if (stopSearch) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
     if (post) printThinking(*this, score);
-    Move best = pv[0][0];
+    completedMove = pv[0][0];
     iterationDepth = 2;
     timeCheckEnabled = true;
     clockStops = true;
@@ -120,36 +121,45 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
         t0 = Clock::nowMs();
         score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
-            pv[0][0] = best;
+            pv[0][0] = completedMove;
             const int64_t elapsed = Clock::nowMs() - t0;
             // A cut iteration counts with 1.2 times the time it ran.
             recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
-        best = pv[0][0];
+        completedMove = pv[0][0];
         if (post) printThinking(*this, score);
         ++iterationDepth;
         if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
     }
 }
 
-// Every depth up to maxDepth, whatever the scores; the clock only feeds the
-// time field of the thinking lines. Only an input check (or the fuzz
-// targets' node budget) cuts an iteration: the move of the last completed
-// one stands, or with none the cut first iteration's.
-void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target) {
+// Every depth from firstDepth up to maxDepth, whatever the scores; the clock
+// only feeds the time field of the thinking lines. Only an input check (or
+// the fuzz targets' node budget) cuts an iteration: the move of the last
+// completed one stands, or with none the cut first iteration's.
+//
+// maxDepth may be the largest int ("sd" takes any), where the loop must stop
+// without stepping past it, and where the check extension (depth + 1, at most
+// one above the root's depth anywhere in the tree) would overflow: that
+// iteration searches one ply less. From depths that large the ply limit ends
+// every line and every history credit saturates, so the search is the same.
+void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int firstDepth, bool untilMate) {
     if (!beginSearch(*this, target)) return;
-    Move best;
-    for (iterationDepth = 1; iterationDepth <= maxDepth; ++iterationDepth) {
+    constexpr int LARGEST = std::numeric_limits<int>::max();
+    for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
         followPV = true;
-        const int score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
+        const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
         if (stopSearch) {
-            if (!best.isNone()) pv[0][0] = best;
+            if (!completedMove.isNone()) pv[0][0] = completedMove;
             return;
         }
-        best = pv[0][0];
+        completedMove = pv[0][0];
         if (post) printThinking(*this, score);
+        const bool mate = score > MATE_BOUND || score < -MATE_BOUND;
+        if (untilMate && mate && iterationDepth >= 2) return;
+        if (iterationDepth == LARGEST) return;
     }
 }
 

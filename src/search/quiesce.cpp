@@ -16,7 +16,8 @@ int Searcher::quiesce(int alpha, int beta) {
     // At the limits the raw evaluation is returned, outside the window or not.
     if (ply >= SEARCH_PLY_LIMIT || p.gamePly >= SEARCH_HISTORY_LIMIT) return p.evaluate();
 
-    const int standPat = p.evaluate();
+    // Only the side of the window matters when the score falls outside it.
+    const int standPat = p.evaluateWithin(alpha, beta);
     if (standPat >= beta) return beta;
     return quiesceMoves(standPat > alpha ? standPat : alpha, beta);
 }

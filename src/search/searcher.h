@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/position.h"
 
@@ -14,7 +15,8 @@ constexpr int HISTORY_LIMIT = 1 << 30;
 
 // The state of the search: principal-variation table, history table, node
 // count, clock values, per-depth timing statistics and the search flags.
-// One Searcher exists for the run; the Position shares its history table.
+// One Searcher exists for the run; the Position shares its history table,
+// and the evaluation keeps its pawn cache here.
 class Searcher {
 public:
     Searcher();
@@ -40,6 +42,7 @@ public:
     // The timed driver's hard limit: past it the search stops whatever its
     // budget and expectations say. None until the timed driver sets one.
     int64_t ceilingTime = std::numeric_limits<int64_t>::max();
+    PawnCache pawnCache;  // evaluate's pawn-structure terms by pawn placement
 
     // A look at the input while the engine thinks, for the protocol modes
     // that read their input during a search; elsewhere none is installed and
@@ -60,6 +63,9 @@ public:
     InputCheck inputCheck;
     // The timed driver's limits apply: its second iteration and later.
     bool clockStops = false;
+    // The move of the last completed iteration of the running or last
+    // driver call; none until its first iteration completes.
+    Move completedMove;
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
@@ -93,7 +99,10 @@ public:
     // in ms, as timeBudget takes it.
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
                      Position& position, int moveCharge = 0);
-    void searchFixedDepth(bool post, int maxDepth, Position& position);
+    // firstDepth is 1 but in tests that start near the largest depth. With
+    // untilMate, it also ends after an iteration from depth 2 on that scores
+    // a mate, as the timed driver does.
+    void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1, bool untilMate = false);
     void recordIterationTime(int elapsed, int depth);
 
     // The search's look at the clock: sets stopSearch when the timed

@@ -1,6 +1,7 @@
 #include <cctype>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -328,17 +329,104 @@ TEST(Evaluate, ShelterOfOneFile) {
     auto board = std::make_unique<Board>();
     Position& p = board->position;
     // The rows a position points at must outlive it.
-    static int whiteRows[10], blackRows[10];
+    static int8_t whiteRows[10], blackRows[10];
     p.pawnRowWhite = whiteRows;
     p.pawnRowBlack = blackRows;
     for (const Case& c : cases) {
-        whiteRows[4] = c.own;
-        blackRows[4] = c.enemy;
+        whiteRows[4] = static_cast<int8_t>(c.own);
+        blackRows[4] = static_cast<int8_t>(c.enemy);
         EXPECT_EQ(p.whiteShelter(4), c.expected) << c.own << " " << c.enemy;
-        blackRows[4] = 7 - c.own;
-        whiteRows[4] = 7 - c.enemy;
+        blackRows[4] = static_cast<int8_t>(7 - c.own);
+        whiteRows[4] = static_cast<int8_t>(7 - c.enemy);
         EXPECT_EQ(p.blackShelter(4), c.expected) << c.own << " " << c.enemy;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the full evaluation beside the bounded one at every node of a walk,
+// after a capture generation (mobility 0, 0) and after a full one, over
+// windows placed at many distances on either side of the true score.
+class BoundedAgainstFull {
+public:
+    explicit BoundedAgainstFull(Position& p) : p(p) {}
+
+    void walk(int depth) {
+        p.generateCaptures();
+        check();
+        p.generateMoves();
+        check();
+        if (depth == 0) return;
+        const int ply = p.searchPly;
+        for (int i = p.firstMove[ply]; i < p.firstMove[ply + 1]; ++i) {
+            if (!p.makeMove(p.moveStack[i])) continue;
+            walk(depth - 1);
+            p.takeBack();
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+
+    int64_t evaluations = 0;
+    int64_t shortcuts = 0;  // bounded answers other than the full score
+
+private:
+    Position& p;
+
+    void check() {
+        const int full = p.evaluate();
+        const int8_t* rows[2] = {p.pawnRowWhite, p.pawnRowBlack};
+        const int offsets[] = {-900, -300, -90, -1, 0, 1, 90, 300, 900};
+        for (int low : offsets) {
+            for (int high : offsets) {
+                if (high <= low) continue;
+                const int alpha = full + low;
+                const int beta = full + high;
+                p.pawnRowWhite = p.pawnRowBlack = nullptr;
+                const int bounded = p.evaluateWithin(alpha, beta);
+                ++evaluations;
+                shortcuts += bounded != full;
+                if (full >= beta) ASSERT_GE(bounded, beta) << "node of " << full << ", window " << alpha << " " << beta;
+                else if (full <= alpha) ASSERT_LE(bounded, alpha) << "node of " << full << ", window " << alpha << " " << beta;
+                else ASSERT_EQ(bounded, full) << "window " << alpha << " " << beta;
+                ASSERT_EQ(p.pawnRowWhite, rows[0]);
+                ASSERT_EQ(p.pawnRowBlack, rows[1]);
+            }
+        }
+    }
+};
+
+TEST(EvaluateWithin, AgreesWithTheFullEvaluationOverSearchTrees) {
+    const std::pair<const char*, int> roots[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 2},
+        // Rooks on the seventh rank and on open files, connected rooks.
+        {MIDDLEGAME_EXAMPLE, 2},
+        // A lone rook shut in by its king, knights on the rim, three bishops.
+        {"n2qk2r/8/8/8/8/3B4/B1B5/RK5N w k - 0 1", 2},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3},
+        {ENDGAME_EXAMPLE, 3},
+        // Each side's rook or minor-piece terms at one extreme: white's at
+        // their most, black's at their least, so that with either side to
+        // move the score lies exactly on a bound. Rooks on the seventh rank
+        // and open files, connected, against a lone rook shut in by its king:
+        {"6kr/RRR3pp/8/3q4/8/8/8/4K3 w - - 0 1", 2},
+        {"6kr/RRR3pp/8/3q4/8/8/8/4K3 b - - 0 1", 2},
+        // Knights and bishops on their best squares against their worst:
+        {"4k3/8/Q6q/2B1NB2/3N4/K7/8/nb4bn w - - 0 1", 2},
+        {"4k3/8/Q6q/2B1NB2/3N4/K7/8/nb4bn b - - 0 1", 2},
+    };
+    int64_t evaluations = 0, shortcuts = 0;
+    for (const auto& [fen, depth] : roots) {
+        auto board = boardFromFen(fen);
+        BoundedAgainstFull walker(board->position);
+        walker.walk(depth);
+        evaluations += walker.evaluations;
+        shortcuts += walker.shortcuts;
+    }
+    // A bounded answer that differs from the score shows the terms left out.
+    EXPECT_GT(shortcuts, evaluations / 50);
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ bool sameTerms(const PawnStructure& a, const PawnStructure& b) {
     }
     for (int c = WHITE; c <= BLACK; ++c) {
         if (a.middlegamePawns[c] != b.middlegamePawns[c] || a.endgamePawns[c] != b.endgamePawns[c] ||
-            a.queenWingShelter[c] != b.queenWingShelter[c] || a.kingWingShelter[c] != b.kingWingShelter[c])
+            a.pawnlessFiles[c] != b.pawnlessFiles[c])
             return false;
-        for (int f = 0; f < 8; ++f) {
-            if (a.rookFileBonus[c][f] != b.rookFileBonus[c][f]) return false;
+        for (int wing = NO_WING; wing <= KING_WING; ++wing) {
+            if (a.shelter[c][wing] != b.shelter[c][wing]) return false;
         }
     }
     return true;
@@ -51,7 +51,7 @@ TEST(PawnCache, PlacementsSharingOneSlotAndOneColourStayApart) {
 // nodes meet a placement already seen with other pieces around it.
 class CachedAgainstFresh {
 public:
-    explicit CachedAgainstFresh(Position& p) : p(p) {}
+    explicit CachedAgainstFresh(Board& board) : p(board.position), cache(board.searcher.pawnCache) {}
 
     void walk(int depth) {
         p.generateMoves();
@@ -75,6 +75,7 @@ public:
 
 private:
     Position& p;
+    PawnCache& cache;  // the one evaluate uses
     PawnCache walkCache{6};
     PawnCache freshCache{1};
     std::map<std::pair<uint64_t, uint64_t>, std::set<uint64_t>> arrangements;
@@ -83,17 +84,17 @@ private:
         ++nodes;
         const PieceLists& lists = p.pieceLists;
         arrangements[{lists.sets[WHITE][PAWN], lists.sets[BLACK][PAWN]}].insert(lists.all());
-        std::swap(p.pawnCache, walkCache);
+        std::swap(cache, walkCache);
         const int cached = p.evaluate();
-        int rows[20];
+        int8_t rows[20];
         std::copy(p.pawnRowWhite, p.pawnRowWhite + 10, rows);
         std::copy(p.pawnRowBlack, p.pawnRowBlack + 10, rows + 10);
-        std::swap(p.pawnCache, walkCache);
+        std::swap(cache, walkCache);
 
         freshCache.clear();
-        std::swap(p.pawnCache, freshCache);
+        std::swap(cache, freshCache);
         const int fresh = p.evaluate();
-        std::swap(p.pawnCache, freshCache);
+        std::swap(cache, freshCache);
 
         ASSERT_EQ(cached, fresh) << "node " << nodes;
         ASSERT_TRUE(std::equal(rows, rows + 10, p.pawnRowWhite)) << "node " << nodes;
@@ -114,7 +115,7 @@ TEST(PawnCache, CachedEvaluationEqualsFreshOneOverSearchTrees) {
     };
     for (const auto& [fen, depth] : roots) {
         auto board = boardFromFen(fen);
-        CachedAgainstFresh walker(board->position);
+        CachedAgainstFresh walker(*board);
         walker.walk(depth);
         EXPECT_GT(walker.sharedPlacements(), 100) << fen;
     }

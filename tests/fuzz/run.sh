@@ -17,7 +17,11 @@ rm -f "$seeds"/*
 transcripts="$here/../transcripts"
 case "$target" in
   command_loop)
-    cp "$transcripts"/*.in "$seeds"/ ;;
+    cp "$transcripts"/*.in "$seeds"/
+    # A session that takes the fifty-move count past 16 bits: 9,000 rounds of
+    # the knight shuffle, each followed by "white" and "force" (see the repeat
+    # lines in command_loop_fuzz.cpp).
+    printf 'new\nforce\n\0019000\ng1f3\ng8f6\nf3g1\nf6g8\nwhite\nforce\n' > "$seeds/long-session" ;;
   fen_moves)
     # Every set-up line of the transcripts and every perft position, each
     # followed by a few moves, a search and take-backs.

@@ -83,7 +83,7 @@ check_programs() {
     run bad /dev/null "$engine" --bogus
     expect_rc "tolvarin --bogus" 2
     [[ ! -s $work/bad.out ]] || fail "tolvarin --bogus wrote to standard output"
-    [[ $(head -n 1 "$work/bad.err") == "tolvarin: unknown option --bogus" ]] || fail "tolvarin --bogus: first error line: $(head -n 1 "$work/bad.err")"
+    [[ $(head -n 1 "$work/bad.err") == "tolvarin: unknown option \"--bogus\"" ]] || fail "tolvarin --bogus: first error line: $(head -n 1 "$work/bad.err")"
     cmp -s <(tail -n +2 "$work/bad.err") "$work/help.out" || fail "tolvarin --bogus: the usage does not follow the message"
 
     run session "$here/session.in" "$engine"

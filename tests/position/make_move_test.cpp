@@ -44,6 +44,30 @@ TEST(MakeMove, SetsEnPassantFiftyCountAndRights) {
     EXPECT_EQ(p.fiftyCount, 1);
 }
 
+// "white" and "black" keep the count while they forget the history, so a long
+// session of reversible moves takes it past 16 bits. Both take-back paths:
+// the inline one (a knight move, a capture) and the full one (castling).
+TEST(MakeMove, TakeBackRestoresAFiftyCountBeyond16Bits) {
+    const char* const castlingFen = "4k3/8/8/8/8/8/8/4K2R w K - 0 1";
+    const char* const captureFen = "4k3/8/8/8/8/5p2/8/4K1N1 w - - 0 1";
+    const struct {
+        const char* fen;  // nullptr: the start position
+        const char* move;
+        int after;  // -1: one more than before
+    } moves[] = {{nullptr, "g1f3", -1}, {captureFen, "g1f3", 0}, {castlingFen, "e1g1", -1}};
+    for (const int count : {32767, 32768, 40000, 65536}) {
+        for (const auto& m : moves) {
+            auto board = m.fen ? boardFromFen(m.fen) : startBoard();
+            Position& p = board->position;
+            p.fiftyCount = count;
+            ASSERT_TRUE(make(p, m.move)) << m.move;
+            EXPECT_EQ(p.fiftyCount, m.after < 0 ? count + 1 : m.after) << m.move << " at " << count;
+            p.takeBack();
+            EXPECT_EQ(p.fiftyCount, count) << m.move << " at " << count;
+        }
+    }
+}
+
 TEST(MakeMove, CastleMaskDropsRights) {
     struct Case {
         const char* fen;

@@ -3,6 +3,7 @@
 // change in any count points at the root move whose subtree went wrong; a
 // change in the order means generation order changed.
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,59 @@ TEST(PerftDivide, CountsBelowEachRootMoveInGenerationOrder) {
             actual += text + " " + std::to_string(count) + " ";
         EXPECT_EQ(actual, c.expected) << c.fen;
         EXPECT_TRUE(board->position.isConsistent()) << c.fen;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The moves of the list just generated that makeMove accepts.
+int64_t acceptedMoves(Position& p) {
+    int64_t accepted = 0;
+    for (int i = p.firstMove[p.searchPly]; i < p.firstMove[p.searchPly + 1]; ++i) {
+        if (!p.makeMove(p.moveStack[i])) continue;
+        ++accepted;
+        p.takeBack();
+    }
+    return accepted;
+}
+
+// At every node of the walk, the bulk count of the last ply equals the moves
+// makeMove accepts.
+void compareBulkCounts(Position& p, int depth, int& nodes) {
+    ++nodes;
+    p.generateMoves();
+    const int64_t expected = acceptedMoves(p);
+    ASSERT_EQ(perft(p, 1), expected) << "node " << nodes;
+    if (depth == 0) return;
+    const int ply = p.searchPly;
+    for (int i = p.firstMove[ply]; i < p.firstMove[ply + 1]; ++i) {
+        if (!p.makeMove(p.moveStack[i])) continue;
+        compareBulkCounts(p, depth - 1, nodes);
+        p.takeBack();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(Perft, BulkCountOfTheLastPlyAgreesWithMakeMove) {
+    const std::pair<const char*, int> roots[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 2},
+        {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 2},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4},
+        // En passant that would uncover the king along the rank.
+        {"8/8/8/K1pP3r/8/8/8/7k w - c6 0 1", 3},
+        // Double check: only the king may move.
+        {"4k3/8/8/8/8/5n2/8/R3K2r w Q - 0 1", 2},
+        // Black left in check by a set-up: capturing the king is refused.
+        {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", 1},
+    };
+    for (const auto& [fen, depth] : roots) {
+        auto board = boardFromFen(fen);
+        int nodes = 0;
+        compareBulkCounts(board->position, depth, nodes);
+        EXPECT_TRUE(board->position.isConsistent()) << fen;
     }
 }
 

@@ -7,12 +7,15 @@
 
 namespace {
 
-// Sets up from FEN as "setboard" does and returns what was printed.
+// Sets up from FEN as "setboard" does and returns what was printed; the
+// set-up reports a failure exactly when it complained.
 std::string setUp(Position& position, std::string_view fen) {
     testing::internal::CaptureStdout();
     position.reset();
-    position.setFromFen(fen);
-    return testing::internal::GetCapturedStdout();
+    const bool accepted = position.setFromFen(fen);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(accepted, printed.empty()) << fen;
+    return printed;
 }
 
 bool isStartPosition(const Position& p) {
@@ -147,10 +150,7 @@ TEST(Setup, TextsEndingInsideAFieldAreReadSafely) {
     for (const char* fen : {"4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 ", "4k3/8/8/8/8/8/8/4K3 b",
                             "4k3/8/8/8/8/8/8/4K3 b K", "4k3/8/8/8/8/8/8/4K3 w - e", "/////////", "\xff\xfe!!!!"}) {
         auto board = std::make_unique<Board>();
-        testing::internal::CaptureStdout();
-        board->position.reset();
-        board->position.setFromFen(fen);
-        testing::internal::GetCapturedStdout();
+        setUp(board->position, fen);
         EXPECT_TRUE(board->position.isConsistent()) << fen;
         EXPECT_EQ(board->position.epSquare, -1) << fen;
     }

@@ -1,10 +1,13 @@
 // Behaviour of the running engine that transcripts cannot show: signals, an
-// unreadable standard input, and a game long enough to fill the history.
+// unreadable standard input, a game long enough to fill the history, a
+// session that outlasts many such games, and the memory a long line costs.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +141,67 @@ TEST(CommandLoop, RefusesAMoveThatWouldFillTheHistory) {
     EXPECT_EQ(answers, (std::vector<std::string>{"Illegal move: " + refused, "Illegal move: " + refused}));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 0);
+}
+
+// "white" forgets the history but keeps the fifty-move count, so rounds of
+// the shuffle, each as long as the history allows, take the count past 16
+// bits: 17 rounds of 2,044 moves end at 34,748. The history of the last round
+// starts at 32,704: the position is on the board for the fourth time at its
+// 12th to 15th moves ("Draw by repetition"), and from its 16th move on (count
+// 32,720) the line after every move is the fifty-move one.
+TEST(CommandLoop, FiftyMoveCountOutlasts16Bits) {
+    constexpr int ROUND = HISTORY_CAPACITY - 4;
+    constexpr int ROUNDS = 17;
+    const std::vector<std::string> round = knightShuffle(ROUND);
+    std::string input = "new\nforce\n";
+    for (int r = 0; r < ROUNDS; ++r) {
+        for (const std::string& move : round) input += move + "\n";
+        input += "white\nforce\n";
+    }
+    input += "quit\n";
+
+    const EngineOutput result = runEngine(input);
+    const std::vector<std::string> lines = linesOf(result.out);
+    const auto lastRepetition = std::find(lines.rbegin(), lines.rend(), "1/2-1/2 {Draw by repetition}");
+    ASSERT_NE(lastRepetition, lines.rend());
+    const std::vector<std::string> tail(lastRepetition.base(), lines.end());
+    EXPECT_EQ(tail.size(), static_cast<size_t>(ROUNDS * ROUND - 32720 + 1));
+    EXPECT_EQ(std::count(tail.begin(), tail.end(), "1/2-1/2 {Draw by fifty move rule}"), std::ssize(tail));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+// The engine's peak resident memory in kB (VmHWM, its own since the exec)
+// once it has answered a line of `word` that is `length` bytes long.
+long peakAfterLongLine(const std::string& word, size_t length) {
+    Child engine = startEngine(-1);
+    if (engine.pid <= 0) return -1;
+    std::string input = word;
+    input.reserve(length + 16);
+    while (input.size() + 2 <= length) input += " 1";
+    input += "\nping 1\n";
+    const bool written = write(engine.in, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    const std::string out = readLines(engine.out, BANNER_LINES + 1);
+    std::ifstream status("/proc/" + std::to_string(engine.pid) + "/status");
+    long peak = -1;
+    for (std::string field; status >> field;) {
+        if (field == "VmHWM:") status >> peak;
+    }
+    close(engine.in);
+    exitCodeOf(engine.pid);
+    return written && out.ends_with("pong 1\n") ? peak : -1;
+}
+
+// A clock command reads only the tokens it uses, so a long line of them
+// costs no more memory than a line as long that no command reads.
+TEST(CommandLoop, LongClockLineCostsNoMoreThanAnyOtherLine) {
+    constexpr size_t LENGTH = 8 << 20;
+    const long other = peakAfterLongLine("xboard", LENGTH);
+    ASSERT_GT(other, 0);
+    for (const char* word : {"level", "st", "sd", "time"}) {
+        EXPECT_LT(peakAfterLongLine(word, LENGTH), other + static_cast<long>(LENGTH / 2 / 1024))
+            << word << " against " << other << " kB";
+    }
 }
 
 }  // namespace

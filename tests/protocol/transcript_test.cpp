@@ -1,9 +1,17 @@
 // End-to-end transcripts: each NAME.in in the transcripts folder is written to
 // the real engine binary, and everything it prints must equal NAME.out (where
 // {any} stands for one blank-free token, such as a time or a book move).
+//
+// A line {wait} in NAME.in is not sent: the lines after it are written only
+// once the engine has printed what NAME.out lists before its own {wait} line
+// of the same number. So a transcript can give the next line to an engine
+// that has finished what it was doing, and not before.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +39,31 @@ std::vector<std::string> transcriptNames() {
 class Transcript : public testing::TestWithParam<std::string> {};
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcript);
 
+constexpr std::string_view WAIT = "{wait}\n";
+
+// The text between {wait} lines, and the marker lines removed.
+std::vector<std::string> splitAtWaits(const std::string& text) {
+    std::vector<std::string> parts(1);
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line + "\n" == WAIT) parts.emplace_back();
+        else parts.back() += in.eof() ? line : line + "\n";
+    }
+    return parts;
+}
+
 TEST_P(Transcript, OutputMatches) {
     std::filesystem::path dir(TOLVARIN_TRANSCRIPTS);
-    std::string input = readFile(dir / (GetParam() + ".in"));
-    std::string expected = readFile(dir / (GetParam() + ".out"));
-    EngineOutput result = runEngine(input);
+    const std::vector<std::string> inputs = splitAtWaits(readFile(dir / (GetParam() + ".in")));
+    const std::vector<std::string> outputs = splitAtWaits(readFile(dir / (GetParam() + ".out")));
+    ASSERT_EQ(inputs.size(), outputs.size()) << "{wait} lines in NAME.in and NAME.out";
+    std::string expected;
+    std::vector<size_t> linesBefore;
+    for (const std::string& part : outputs) {
+        expected += part;
+        linesBefore.push_back(static_cast<size_t>(std::count(expected.begin(), expected.end(), '\n')));
+    }
+    EngineOutput result = runEngineInSteps(inputs, linesBefore);
     EXPECT_EQ(compareOutput(expected, result.out), "") << "full output:\n" << result.out;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 0);

@@ -423,6 +423,40 @@ TEST_F(DriverTest, FixedDepthPrintsEveryDepthEvenAfterMate) {
     EXPECT_EQ(board->searcher.bestMove().toText(), "d1d8");
 }
 
+// Until a mate, as the timed driver: a mate score from depth 2 on ends it,
+// one at depth 1 does not; else every depth up to the limit.
+TEST_F(DriverTest, FixedDepthUntilMateEndsAfterAMateFromDepthTwo) {
+    Clock::setSource(frozenClock);
+    const std::pair<const char*, size_t> cases[] = {{MATE_IN_ONE, 2}, {CHECKMATED, 2}, {MIDDLEGAME, 3}};
+    for (const auto& [fen, iterations] : cases) {
+        auto board = boardFromFen(fen);
+        testing::internal::CaptureStdout();
+        board->searcher.searchFixedDepth(true, 3, board->position, 1, true);
+        EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), iterations) << fen;
+        const Move completed = board->searcher.completedMove, best = board->searcher.bestMove();
+        EXPECT_TRUE(completed.from == best.from && completed.to == best.to) << fen;
+    }
+}
+
+// "sd" takes any int. With no legal move each iteration is one node, so the
+// last iterations before the largest int come quickly; the loop ends after
+// the one at the limit, and the check extension of the checkmated root stays
+// in range there.
+TEST_F(DriverTest, FixedDepthEndsAtTheLargestInt) {
+    Clock::setSource(frozenClock);
+    const std::pair<const char*, const char*> cases[] = {
+        {STALEMATE, "2147483645 0 0 1\n2147483646 0 0 2\n2147483647 0 0 3\n"},
+        {CHECKMATED, "2147483645 -10000 0 1\n2147483646 -10000 0 2\n2147483647 -10000 0 3\n"},
+    };
+    for (const auto& [fen, thinking] : cases) {
+        auto board = boardFromFen(fen);
+        testing::internal::CaptureStdout();
+        board->searcher.searchFixedDepth(true, INT_MAX, board->position, INT_MAX - 2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), thinking) << fen;
+        EXPECT_TRUE(board->searcher.bestMove().isNone()) << fen;
+    }
+}
+
 TEST_F(DriverTest, ThinkingTimeIsInCentiseconds) {
     reads = 0;
     Clock::setSource(stepClock);

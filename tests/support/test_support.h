@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "position/position.h"
 #include "search/searcher.h"
@@ -33,8 +35,41 @@ struct EngineOutput {
 // Starts the real engine binary, writes `input` to its standard input, closes
 // it, and collects everything it prints until it exits.
 EngineOutput runEngine(const std::string& input);
+// The same with the input in steps: inputs[i + 1] is written once the engine
+// has printed linesBefore[i] lines. A step that fits a pipe's buffer goes
+// out in one write.
+EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std::vector<size_t>& linesBefore);
 
 // Compares engine output with an expected text line by line. In the expected
 // text the token {any} matches any run of non-blank characters. Returns an
 // empty string on a match, else a description of the first difference.
 std::string compareOutput(const std::string& expected, const std::string& actual);
+
+// The real engine binary in a child process, talked to a line at a time
+// through pipes; killed on destruction if it is still running.
+class EngineSession {
+public:
+    EngineSession();
+    ~EngineSession();
+    EngineSession(const EngineSession&) = delete;
+    EngineSession& operator=(const EngineSession&) = delete;
+
+    bool started() const { return pid > 0; }
+    void send(const std::string& text);
+    void closeInput();
+    // The next line of standard output without its "\n", or nothing when
+    // none is whole within `ms` milliseconds or the output has ended.
+    std::optional<std::string> readLine(int ms);
+    // Whether the output ends and the program exits within `ms`; then its
+    // exit code.
+    bool endsWithin(int ms);
+    int exitCode() const { return status; }
+
+private:
+    int pid = -1;
+    int in = -1;
+    int out = -1;
+    std::string pending;
+    bool outputEnded = false;
+    int status = -1;
+};

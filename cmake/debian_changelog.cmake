@@ -1,0 +1,56 @@
+# cmake -DIN=CHANGELOG.md -DOUT=PATH -DPACKAGE=NAME -DVERSION=V
+#       -DMAINTAINER="Name <address>" -P debian_changelog.cmake
+# Writes the changes list in the format of a Debian changelog. IN holds one
+# "## VERSION (YYYY-MM-DD)" heading for each version, newest first, each
+# followed by items: a line "- text", continued on lines indented by two
+# blanks. Other lines are not copied. The newest version must be VERSION.
+
+# "Mon, 21 Dec 2026 00:00:00 +0000" for "2026-12-21".
+function(rfc2822_date iso result)
+  string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _ "${iso}")
+  if(NOT CMAKE_MATCH_0)
+    message(FATAL_ERROR "${IN}: \"${iso}\" is no date of the form YYYY-MM-DD")
+  endif()
+  math(EXPR year "${CMAKE_MATCH_1}")
+  math(EXPR month "${CMAKE_MATCH_2}")
+  math(EXPR day "${CMAKE_MATCH_3}")
+  # The weekday by Sakamoto's method: 0 is Sunday.
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET offsets ${index} offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${index} month_name)
+  set(${result} "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+file(STRINGS "${IN}" lines ENCODING UTF-8)
+set(text "")
+set(trailer "")
+set(first_version "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([^ ]+) \\(([^)]*)\\)$")
+    set(version "${CMAKE_MATCH_1}")
+    rfc2822_date("${CMAKE_MATCH_2}" date)
+    if(first_version STREQUAL "")
+      set(first_version "${version}")
+    endif()
+    string(APPEND text "${trailer}${PACKAGE} (${version}) unstable; urgency=medium\n\n")
+    set(trailer "\n -- ${MAINTAINER}  ${date}\n\n")
+  elseif(NOT trailer STREQUAL "" AND line MATCHES "^- (.*)$")
+    string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+  elseif(NOT trailer STREQUAL "" AND line MATCHES "^  (.*)$")
+    string(APPEND text "    ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+if(NOT first_version STREQUAL VERSION)
+  message(FATAL_ERROR "${IN}: the newest version is \"${first_version}\", not ${VERSION}")
+endif()
+string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+file(WRITE "${OUT}" "${text}${trailer}")
