@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "search/iterative_deepening.h"
+
 namespace {
 
 constexpr int64_t INT_MIN_32 = std::numeric_limits<int32_t>::min();
@@ -32,8 +34,8 @@ std::vector<std::string_view> tokens(std::string_view line, size_t most) {
     return result;
 }
 
-// A decimal integer with an optional leading minus, clamped to 32 bits (the
-// digits stop counting once the value is out of range, so any length is safe).
+// The digits stop counting once the value is out of range, so any length is
+// safe.
 std::optional<int> decimal(std::string_view text) {
     const bool negative = !text.empty() && text[0] == '-';
     if (negative) text.remove_prefix(1);
@@ -123,6 +125,15 @@ void applyTime(std::string_view line, ClockSettings& clock) {
         clock.charge.clockRead(*ms);
     }
 }
+
+SearchLimits searchLimits(const ClockSettings& clock) {
+    SearchLimits limits =
+        clockLimits(clock.movesMade, clock.increment, clock.movesPerControl, clock.timeLeft, clock.charge.value());
+    limits.depth = clock.maxDepth;
+    return limits;
+}
+
+std::optional<int> readDecimal(std::string_view text) { return decimal(text); }
 
 void countEngineMove(ClockSettings& clock) {
     if (clock.movesMade < INT_MAX_32) ++clock.movesMade;

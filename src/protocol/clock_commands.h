@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "protocol/move_charge.h"
+#include "search/search_limits.h"
 
 // The time control and depth limit as the front end announced them, the
 // count of the engine's own moves in the current control and the front end's
@@ -29,6 +31,15 @@ void applyLevel(std::string_view line, ClockSettings& clock);
 void applySt(std::string_view line, ClockSettings& clock);    // st SECONDS
 void applySd(std::string_view line, ClockSettings& clock);    // sd DEPTH
 void applyTime(std::string_view line, ClockSettings& clock);  // time CENTISECONDS
+
+// The limits of the engine's next search: the timed driver on the clock, with
+// the charge per move learned so far, or the fixed-depth driver once a depth
+// is set.
+SearchLimits searchLimits(const ClockSettings& clock);
+
+// A decimal integer with an optional leading minus, clamped to 32 bits; none
+// for any other text.
+std::optional<int> readDecimal(std::string_view text);
 
 // After each move the engine itself makes (never the opponent's, never for a
 // hint): one more move in the control, and a new control once it is full.

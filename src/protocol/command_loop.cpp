@@ -28,6 +28,7 @@
 //   protover  starts   the feature line
 //   ping      starts   "pong" and the rest of the line, as received
 //   analyze   starts   analysis mode (analysis.cpp) until "exit"
+//   uci       equals   the UCI loop (uci.cpp) for the rest of the run
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
 #include "protocol/command_loop.h"
@@ -41,28 +42,17 @@
 #include "protocol/clock_commands.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/uci.h"
 #include "search/clock.h"
 #include "search/searcher.h"
 
 namespace {
 
-// A game move needs one history entry, and the game-end test that follows it
-// makes one trial move that needs another.
-bool historyHasRoomForMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
-
-// The position after a move made at game level: root moves of the side now to
-// move, root material, and the result line if the game has ended.
+// The position after a move made at game level, and the result line if the
+// game has ended.
 void afterGameMove(Position& position) {
-    position.searchPly = 0;
-    position.generateMoves();
-    position.updateMaterial();
-    Main::checkGameEnd(position);
-}
-
-void searchTimed(Loop& loop) {
-    const ClockSettings& c = loop.clock;
-    loop.searcher.searchTimed(loop.post, c.movesMade, c.increment, c.movesPerControl, c.timeLeft, loop.position,
-                              c.charge.value());
+    if (const char* result = Main::afterGameMove(position)) std::printf("%s", result);
+    std::fflush(stdout);
 }
 
 // Step A. When the search yields no move (the side to move has none), the
@@ -74,10 +64,9 @@ void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
         const int64_t start = Clock::nowMs();
-        if (loop.clock.maxDepth > 0) loop.searcher.searchFixedDepth(loop.post, loop.clock.maxDepth, position);
-        else searchTimed(loop);
+        loop.searcher.searchWith(loop.post, searchLimits(loop.clock), position);
         const Move move = loop.searcher.bestMove();
-        if (move.isNone() || !historyHasRoomForMove(position) || !position.makeMove(move)) {
+        if (move.isNone() || !Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
             loop.engineColor = NO_COLOR;
             return;
         }
@@ -132,7 +121,7 @@ void onGo(Loop& loop) { loop.engineColor = loop.position.sideToMove; }
 
 // Always the timed search, depth limit or not; the move is not made.
 void onHint(Loop& loop) {
-    searchTimed(loop);
+    loop.searcher.searchTimed(loop.post, searchLimits(loop.clock), loop.position);
     const Move move = loop.searcher.bestMove();
     if (!move.isNone()) print("Hint: %s\n", move.toText());
 }
@@ -174,6 +163,11 @@ void onProtover(Loop&) {
 // that arrives before this answer.
 void onPing(Loop& loop) { print("pong%s\n", loop.line.substr(4)); }
 
+void onUci(Loop& loop) {
+    loop.exitCode = runUciLoop(loop.position, loop.searcher, loop.input);
+    loop.quit = true;
+}
+
 // A line that is no command word: the opponent's move (or, in force mode,
 // either side's), looked up among the root moves.
 void moveLine(Loop& loop) {
@@ -186,7 +180,7 @@ void moveLine(Loop& loop) {
     // Tested before makeMove is tried: a refused makeMove may reorder the
     // piece lists, and a full history must change nothing.
     const Move move = position.moveStack[index];
-    if (!historyHasRoomForMove(position) || !position.makeMove(move)) {
+    if (!Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
         print("Illegal move: %s\n", loop.line);
         return;
     }
@@ -219,6 +213,7 @@ constexpr Command COMMANDS[] = {
     {"protover", Match::STARTS, onProtover},
     {"ping",     Match::STARTS, onPing},
     {"analyze",  Match::STARTS, onAnalyze},
+    {"uci",      Match::EQUALS, onUci},
 };
 // clang-format on
 

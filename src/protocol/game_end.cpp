@@ -24,6 +24,8 @@ bool findsALegalMove(Position& position) {
     return false;
 }
 
+// At most one line, in this precedence: mate or stalemate, repetition, the
+// fifty-move rule, insufficient material. The position is left as it was.
 const char* resultLine(Position& position, bool (*hasLegalMove)(Position&)) {
     if (!hasLegalMove(position)) {
         if (!position.inCheck(position.sideToMove)) return "1/2-1/2 {Stalemate}\n";
@@ -37,11 +39,20 @@ const char* resultLine(Position& position, bool (*hasLegalMove)(Position&)) {
 
 }  // namespace
 
-// At most one line, in this precedence: mate or stalemate, repetition, the
-// fifty-move rule, insufficient material. The position is left as it was.
 void Main::checkGameEnd(Position& position) {
-    if (const char* line = resultLine(position, triesALegalMove)) std::printf("%s", line);
+    if (const char* line = gameResult(position)) std::printf("%s", line);
     std::fflush(stdout);
 }
 
+const char* Main::gameResult(Position& position) { return resultLine(position, triesALegalMove); }
+
 bool Main::gameHasEnded(Position& position) { return resultLine(position, findsALegalMove) != nullptr; }
+
+bool Main::hasRoomForGameMove(const Position& position) { return position.gamePly + 2 <= HISTORY_CAPACITY; }
+
+const char* Main::afterGameMove(Position& position) {
+    position.searchPly = 0;
+    position.generateMoves();
+    position.updateMaterial();
+    return gameResult(position);
+}

@@ -32,4 +32,14 @@ public:
     // Whether checkGameEnd would print one here. Makes no trial move, so
     // even the order of the piece lists stays as it was.
     static bool gameHasEnded(Position& position);
+    // The result line, if any (nullptr while the game goes on). The test makes
+    // and takes back a trial move, which may reorder the piece lists.
+    static const char* gameResult(Position& position);
+
+    // A game move needs one history entry, and the game-end test that follows
+    // it makes one trial move that needs another.
+    static bool hasRoomForGameMove(const Position& position);
+    // The position after a move made at game level: root moves of the side now
+    // to move, root material and the game-end test. Returns the result line.
+    static const char* afterGameMove(Position& position);
 };

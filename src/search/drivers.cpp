@@ -9,37 +9,51 @@
 #include "search/search_limits.h"
 #include "search/searcher.h"
 
-namespace {
-
-// The moves left in the current control, counting this one.
 int64_t movesToGo(int movesMade, int movesPerControl) {
-    const int64_t left = int64_t{movesPerControl} + 1 - movesMade;
-    if (left >= 1) return left;
-    return int64_t{movesPerControl} + 1 - movesMade % movesPerControl;
+    if (movesPerControl <= 0) return SearchLimits::NONE;
+    const int64_t left = int64_t{movesPerControl} - movesMade;
+    return left >= 0 ? left : movesPerControl - movesMade % movesPerControl;
 }
 
-int64_t uncharged(int movesMade, int increment, int movesPerControl, int timeLeft) {
-    if (movesPerControl > 0) return timeLeft / movesToGo(movesMade, movesPerControl);
-    return increment + (int64_t{timeLeft} - increment) / 30;
+namespace {
+
+int64_t uncharged(const SearchLimits& limits) {
+    if (limits.movesToGo != SearchLimits::NONE) return limits.timeLeft / (limits.movesToGo + 1);
+    return limits.increment + (int64_t{limits.timeLeft} - limits.increment) / 30;
 }
 
 }  // namespace
 
-int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
-    const int64_t budget = uncharged(movesMade, increment, movesPerControl, timeLeft);
-    const int64_t drain = int64_t{charge} - increment;
+int64_t timeBudget(const SearchLimits& limits) {
+    const int64_t budget = uncharged(limits);
+    const int64_t drain = int64_t{limits.charge} - limits.increment;
     if (drain <= 0 || budget <= 0) return budget;
     int64_t moves = CHARGED_MOVES;
-    if (movesPerControl > 0) moves = std::min(moves, movesToGo(movesMade, movesPerControl));
+    if (limits.movesToGo != SearchLimits::NONE) moves = std::min(moves, limits.movesToGo + 1);
     const int64_t kept = drain * moves;
+    const int64_t timeLeft = limits.timeLeft;
     if (timeLeft >= CHARGE_TAPER * kept) return budget;
     if (timeLeft <= kept) return 0;
     return budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept);
 }
 
-int64_t timeCeiling(int timeLeft, int charge) {
+SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
+    SearchLimits limits;
+    limits.clock = true;
+    limits.timeLeft = timeLeft;
+    limits.increment = increment;
+    limits.movesToGo = movesToGo(movesMade, movesPerControl);
+    limits.charge = charge;
+    return limits;
+}
+
+int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
+    return timeBudget(clockLimits(movesMade, increment, movesPerControl, timeLeft, charge));
+}
+
+int64_t timeCeiling(int timeLeft, int charge, int reserve) {
     const int64_t left = timeLeft;
-    return left - std::max<int64_t>({TIME_RESERVE_MS, left / TIME_RESERVE_DIVISOR, charge});
+    return left - std::max<int64_t>({reserve, left / TIME_RESERVE_DIVISOR, charge});
 }
 
 void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes, const Move* line,
@@ -48,6 +62,10 @@ void printThinkingLine(int depth, int score, int64_t centiseconds, int64_t nodes
     for (int i = 0; i < length && !line[i].isNone(); ++i) std::printf(" %s", line[i].toText().c_str());
     std::printf("\n");
     std::fflush(stdout);
+}
+
+void printXboardThinking(const Thinking& t) {
+    printThinkingLine(t.depth, t.score, t.elapsedMs / 10, t.nodes, t.line, t.length);
 }
 
 namespace {
@@ -61,8 +79,28 @@ int saturate(int64_t value) {
 }
 
 void printThinking(const Searcher& searcher, int score) {
-    printThinkingLine(searcher.iterationDepth, score, (Clock::nowMs() - searcher.startTime) / 10, searcher.nodes,
-                      searcher.pv[0], searcher.pvLength[0]);
+    const int64_t elapsed = Clock::nowMs() - searcher.startTime;
+    searcher.thinkingPrinter({searcher.iterationDepth, score, elapsed, searcher.nodes, searcher.pv[0],
+                              searcher.pvLength[0]});
+}
+
+// Far enough from both ends of the clock that no difference with a reading
+// overflows.
+constexpr int64_t NO_DEADLINE = std::numeric_limits<int64_t>::max() / 4;
+
+// The soft deadline (stopTime), the hard one (ceilingTime) and the node limit
+// of a timed search that started at startTime. A move time is a hard deadline
+// only: iterations go on until it comes.
+void setDeadlines(Searcher& searcher, const SearchLimits& limits) {
+    searcher.stopTime = NO_DEADLINE;
+    searcher.ceilingTime = NO_DEADLINE;
+    if (limits.clock) {
+        searcher.stopTime = searcher.startTime + timeBudget(limits);
+        searcher.ceilingTime = searcher.startTime + timeCeiling(limits.timeLeft, limits.charge, limits.reserve);
+    }
+    if (limits.moveTime != SearchLimits::NONE)
+        searcher.ceilingTime = std::min(searcher.ceilingTime, searcher.startTime + limits.moveTime);
+    searcher.nodeLimit = limits.nodes == SearchLimits::NONE ? std::numeric_limits<int64_t>::max() : limits.nodes;
 }
 
 // The start both drivers share. Returns false when the book supplied the move,
@@ -80,6 +118,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
     searcher.nodes = 0;
+    searcher.nodeLimit = std::numeric_limits<int64_t>::max();
     for (auto& row : searcher.pv) {
         for (Move& entry : row) entry = Move{};
     }
@@ -96,11 +135,9 @@ bool beginSearch(Searcher& searcher, Position& position) {
 // the time left exceeds its expected duration and the ceiling has not been
 // reached, and one that the clock cuts is discarded: the move of the last
 // completed iteration stands.
-void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
-                           Position& target, int moveCharge) {
+void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& target) {
     if (!beginSearch(*this, target)) return;
-    stopTime = startTime + timeBudget(movesMade, increment, movesPerControl, timeLeft, moveCharge);
-    ceilingTime = startTime + timeCeiling(timeLeft, moveCharge);
+    setDeadlines(*this, limits);
 
     iterationDepth = 1;
     followPV = true;
@@ -133,6 +170,16 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
         ++iterationDepth;
         if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
     }
+}
+
+void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
+                           Position& target, int moveCharge) {
+    searchTimed(post, clockLimits(movesMade, increment, movesPerControl, timeLeft, moveCharge), target);
+}
+
+void Searcher::searchWith(bool post, const SearchLimits& limits, Position& target) {
+    if (limits.depth > 0) searchFixedDepth(post, limits.depth, target);
+    else searchTimed(post, limits, target);
 }
 
 // Every depth from firstDepth up to maxDepth, whatever the scores; the clock

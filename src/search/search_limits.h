@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "position/position.h"
 
 // A side checkmated at ply p scores p - MATE_SCORE; the root window is
@@ -29,16 +31,34 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 
 // The moves the timed driver keeps the front end's charge for. However fast
 // the engine plays, every move costs that charge, so in sudden death the clock
-// must hold it for the rest of the game. With the charge of this many moves
-// left the budget is gone and the engine plays depth 1, which costs next to
-// nothing, so that these moves still fit; from CHARGE_TAPER times that charge
-// down the budget falls off in proportion. A long ending alone runs 40 to 60
-// more moves, but a front end that spends its charge alongside the engine's
-// thinking (xboard drawing the board: 75-110 ms, hidden behind any longer
-// search) shows it only on the moves found quickly, so that the figure is
-// often known only late: in xboard at 0:10 with 60 moves kept, games still
-// lost on time at moves 73 and 75. At 0:10 and 80 ms a move an engine that
-// thought its whole budget every move lasts 119 moves with 100 kept (the
-// charge alone allows 125, today's budget 49).
-constexpr int CHARGED_MOVES = 100;
+// must hold it for the rest of the game; a long ending runs 40 to 60 more
+// moves. With the charge of this many moves left the budget is gone and the
+// engine plays depth 1, which costs next to nothing, so that these moves still
+// fit. From CHARGE_TAPER times that charge down the budget falls off in
+// proportion: early, because a front end that spends its charge alongside the
+// engine's thinking (xboard drawing the board: 75-110 ms, hidden behind any
+// longer search) shows it only on the moves found quickly, so that the figure
+// grows late, and a budget that falls below it brings out the rest. At 0:10
+// and 80 ms a move an engine that thought its whole budget every move lasts
+// 97 moves (the charge alone allows 125, today's budget 49).
+constexpr int CHARGED_MOVES = 60;
 constexpr int CHARGE_TAPER = 3;
+
+// What one search may spend, as the front end asked for it: the xboard clock
+// commands and the UCI "go" fill the same record. Every limit that is set
+// ends the search when it is reached; with none set the search runs until the
+// deepest depth, a mate score or a stop.
+struct SearchLimits {
+    static constexpr int64_t NONE = -1;
+
+    bool clock = false;             // the next five fields apply
+    int timeLeft = 0;               // ms on the engine's clock
+    int increment = 0;              // ms added per move
+    int64_t movesToGo = NONE;       // moves to the next control, this one included; NONE: sudden death
+    int charge = 0;                 // ms the front end charges per move, beyond the engine's thinking
+    int reserve = TIME_RESERVE_MS;  // the least the hard ceiling keeps back from timeLeft, in ms
+    int depth = 0;                  // above 0: the fixed-depth driver, to this depth, and nothing else
+    int64_t nodes = NONE;           // the search stops at the first look at the clock past this many
+    int64_t moveTime = NONE;        // ms after the start by which the search has ended
+    bool infinite = false;          // the result is given only once the front end says stop
+};

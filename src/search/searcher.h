@@ -8,6 +8,8 @@
 #include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/position.h"
+#include "search/iterative_deepening.h"
+#include "search/search_limits.h"
 
 // History entries never exceed this, so that a move score (an entry plus the
 // principal-variation bonus of markPVMove) always fits in an int.
@@ -42,6 +44,10 @@ public:
     // The timed driver's hard limit: past it the search stops whatever its
     // budget and expectations say. None until the timed driver sets one.
     int64_t ceilingTime = std::numeric_limits<int64_t>::max();
+    // The node limit of the timed driver, looked at with the clock.
+    int64_t nodeLimit = std::numeric_limits<int64_t>::max();
+    // How the drivers report each completed iteration when asked to.
+    ThinkingPrinter thinkingPrinter = printXboardThinking;
     PawnCache pawnCache;  // evaluate's pawn-structure terms by pawn placement
 
     // A look at the input while the engine thinks, for the protocol modes
@@ -95,8 +101,12 @@ public:
     int quiesceMoves(int alpha, int beta);
 
     // Iterative-deepening drivers (drivers.cpp). Both consult the book first;
-    // the result is bestMove(). `moveCharge`: the front end's charge per move
-    // in ms, as timeBudget takes it.
+    // the result is bestMove(). searchWith runs the one the limits call for:
+    // the fixed-depth driver for a depth, the timed one for everything else.
+    void searchWith(bool post, const SearchLimits& limits, Position& position);
+    void searchTimed(bool post, const SearchLimits& limits, Position& position);
+    // searchTimed on the xboard clock's numbers (clockLimits); `moveCharge`:
+    // the front end's charge per move in ms, as timeBudget takes it.
     void searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
                      Position& position, int moveCharge = 0);
     // firstDepth is 1 but in tests that start near the largest depth. With

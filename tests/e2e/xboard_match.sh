@@ -60,14 +60,27 @@ match() {
     kill "$(cat "$dir/xvfb.pid")" 2>/dev/null
 }
 
-# One line per game: "RESULT|last comment of the move text".
+# One line per game: "WHITE|BLACK|RESULT|last comment of the move text".
 game_endings() {
-    awk '/^\[Event /{ if (started) print text; text = ""; started = 1; next }
+    awk '/^\[Event /{ if (started) print players "|" text; text = ""; started = 1; next }
+         /^\[White / { white = $0 } /^\[Black / { players = white "|" $0 }
          /^\[/ { next }
          { text = text " " $0 }
-         END { if (started) print text }' "$1" |
-        sed -E 's/^ *//; s/ *$//' |
-        sed -E 's/.*\{([^}]*)\} *(1-0|0-1|1\/2-1\/2|\*)$/\2|\1/; t; s/.*/no result|&/'
+         END { if (started) print players "|" text }' "$1" |
+        sed -E 's/\[(White|Black) "([^"]*)"\]/\2/g; s/\| */|/g; s/ *$//' |
+        sed -E 's/^([^|]*\|[^|]*)\|.*\{([^}]*)\} *(1-0|0-1|1\/2-1\/2|\*)$/\1|\3|\2/; t; s/^([^|]*\|[^|]*)\|(.*)/\1|no result|\2/'
+}
+
+# True when the game ended on the flag of the side that is not this engine:
+# Fairy-Max can overstep a short clock on a loaded machine, which says
+# nothing about the engine under test.
+opponent_flagged() {
+    local white=$1 black=$2 reason=$3
+    case $reason in
+        "White wins on time") [[ $black != Tolvarin* ]] ;;
+        "Black wins on time") [[ $white != Tolvarin* ]] ;;
+        *) false ;;
+    esac
 }
 
 # check NAME GAMES: prints each ending; returns non-zero on any fault.
@@ -85,10 +98,12 @@ check() {
         failed=1
     fi
     if [ -f "$dir/games.pgn" ]; then
-        while IFS='|' read -r result reason; do
+        while IFS='|' read -r white black result reason; do
             if [[ $result =~ ^(1-0|0-1|1/2-1/2)$ ]] && grep -qiE "$fair" <<<"$reason" &&
                 ! grep -qiE "$foul" <<<"$reason"; then
                 echo "$name: $result {$reason}"
+            elif opponent_flagged "$white" "$black" "$reason"; then
+                echo "$name: $result {$reason} (the opponent's flag: not counted)"
             else
                 echo "$name: FAULT $result {$reason}"
                 failed=1

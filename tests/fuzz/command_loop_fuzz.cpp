@@ -20,13 +20,19 @@
 
 namespace {
 
-// The most each clock command may ask for, so that no search runs long.
-// The words match as the loop matches them: a line that starts with one.
+// The most each clock command, and the UCI "go", may ask for, so that no
+// search runs long. The words match a line that starts with one, after any
+// blanks (which the UCI loop passes over).
 struct Cap {
     std::string_view word;
     uint64_t most;
 };
-constexpr Cap CAPS[] = {{"level", 30}, {"st", 30}, {"sd", 99}, {"time", 3000}};
+constexpr Cap CAPS[] = {{"level", 30}, {"st", 30}, {"sd", 99}, {"time", 3000}, {"go", 99}};
+
+std::string_view withoutLeadingBlanks(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t\r\f\v");
+    return first == std::string_view::npos ? std::string_view{} : line.substr(first);
+}
 
 // Every run of digits on such a line that is worth more than the cap is
 // replaced by the cap; the rest of the line stays, so its parsing is fuzzed.
@@ -59,7 +65,7 @@ std::string capSearchLimits(std::string_view input) {
         const std::string_view line = input.substr(start, end - start);
         const Cap* cap = nullptr;
         for (const Cap& c : CAPS) {
-            if (line.starts_with(c.word)) {
+            if (withoutLeadingBlanks(line).starts_with(c.word)) {
                 cap = &c;
                 break;
             }

@@ -18,6 +18,7 @@ transcripts="$here/../transcripts"
 case "$target" in
   command_loop)
     cp "$transcripts"/*.in "$seeds"/
+    for seed in "$transcripts"/uci/*.in; do cp "$seed" "$seeds/uci-$(basename "$seed")"; done
     # A session that takes the fifty-move count past 16 bits: 9,000 rounds of
     # the knight shuffle, each followed by "white" and "force" (see the repeat
     # lines in command_loop_fuzz.cpp).
@@ -27,6 +28,7 @@ case "$target" in
     # followed by a few moves, a search and take-backs.
     n=0
     { sed -n 's/^setboard //p' "$transcripts"/*.in
+      sed -n 's/^position fen \(.*\)$/\1/p' "$transcripts"/uci/*.in | sed 's/ moves .*//'
       sed -n 's/^perft_case([a-z_]* "\([^"]*\)".*/\1/p' "$here/../CMakeLists.txt"
     } | sort -u | while IFS= read -r fen; do
       n=$((n + 1))

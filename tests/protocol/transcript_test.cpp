@@ -6,6 +6,9 @@
 // once the engine has printed what NAME.out lists before its own {wait} line
 // of the same number. So a transcript can give the next line to an engine
 // that has finished what it was doing, and not before.
+//
+// The transcripts in its uci folder are written as a UCI front end writes
+// them, each "go" answered before the next line (runUciSession).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -26,10 +29,13 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::vector<std::string> transcriptNames() {
+const std::filesystem::path XBOARD_DIR(TOLVARIN_TRANSCRIPTS);
+const std::filesystem::path UCI_DIR = XBOARD_DIR / "uci";
+
+std::vector<std::string> transcriptNames(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    if (!std::filesystem::is_directory(TOLVARIN_TRANSCRIPTS)) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(TOLVARIN_TRANSCRIPTS)) {
+    if (!std::filesystem::is_directory(dir)) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
@@ -53,9 +59,8 @@ std::vector<std::string> splitAtWaits(const std::string& text) {
 }
 
 TEST_P(Transcript, OutputMatches) {
-    std::filesystem::path dir(TOLVARIN_TRANSCRIPTS);
-    const std::vector<std::string> inputs = splitAtWaits(readFile(dir / (GetParam() + ".in")));
-    const std::vector<std::string> outputs = splitAtWaits(readFile(dir / (GetParam() + ".out")));
+    const std::vector<std::string> inputs = splitAtWaits(readFile(XBOARD_DIR / (GetParam() + ".in")));
+    const std::vector<std::string> outputs = splitAtWaits(readFile(XBOARD_DIR / (GetParam() + ".out")));
     ASSERT_EQ(inputs.size(), outputs.size()) << "{wait} lines in NAME.in and NAME.out";
     std::string expected;
     std::vector<size_t> linesBefore;
@@ -69,7 +74,18 @@ TEST_P(Transcript, OutputMatches) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, Transcript, testing::ValuesIn(transcriptNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+class UciTranscript : public testing::TestWithParam<std::string> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UciTranscript);
+
+TEST_P(UciTranscript, OutputMatches) {
+    const std::string expected = readFile(UCI_DIR / (GetParam() + ".out"));
+    EngineOutput result = runUciSession(readFile(UCI_DIR / (GetParam() + ".in")));
+    EXPECT_EQ(compareOutput(expected, result.out), "") << "full output:\n" << result.out;
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+auto paramName = [](const testing::TestParamInfo<std::string>& info) { return info.param; };
+INSTANTIATE_TEST_SUITE_P(Engine, Transcript, testing::ValuesIn(transcriptNames(XBOARD_DIR)), paramName);
+INSTANTIATE_TEST_SUITE_P(Engine, UciTranscript, testing::ValuesIn(transcriptNames(UCI_DIR)), paramName);
 
 }  // namespace

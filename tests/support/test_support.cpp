@@ -252,3 +252,23 @@ bool EngineSession::endsWithin(int ms) {
     }
     return false;
 }
+
+EngineOutput runUciSession(const std::string& input) {
+    constexpr int MINUTE_MS = 60000;  // a hung engine fails the comparison
+    EngineSession engine;
+    EngineOutput result;
+    if (!engine.started()) return result;
+    std::istringstream lines(input);
+    for (std::string line; std::getline(lines, line);) {
+        engine.send(line + "\n");
+        if (!line.starts_with("go") || line.find("infinite") != std::string::npos) continue;
+        while (const auto answer = engine.readLine(MINUTE_MS)) {
+            result.out += *answer + "\n";
+            if (answer->starts_with("bestmove ")) break;
+        }
+    }
+    engine.closeInput();
+    while (const auto answer = engine.readLine(MINUTE_MS)) result.out += *answer + "\n";
+    if (engine.endsWithin(MINUTE_MS)) result.exitCode = engine.exitCode();
+    return result;
+}

@@ -39,6 +39,11 @@ EngineOutput runEngine(const std::string& input);
 // has printed linesBefore[i] lines. A step that fits a pipe's buffer goes
 // out in one write.
 EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std::vector<size_t>& linesBefore);
+// As a UCI front end writes: line by line, and after each "go" that is not
+// "go infinite" only once the engine has answered it with its "bestmove" (in
+// UCI mode the engine reads its input while it searches, and would take the
+// lines that follow as they come). Standard error is not collected.
+EngineOutput runUciSession(const std::string& input);
 
 // Compares engine output with an expected text line by line. In the expected
 // text the token {any} matches any run of non-blank characters. Returns an

@@ -1,0 +1,462 @@
+// The UCI command loop, for the rest of the run once the xboard loop has read
+// the line "uci". A line is split at white space and its first word names the
+// command, matched in full:
+//
+//   uci         id name, id author, the options, uciok
+//   debug       passed over
+//   isready     readyok
+//   setoption   name NAME [value VALUE]; NAME is OwnBook or Move Overhead,
+//               in any case
+//   ucinewgame  a new game, as "new" in xboard mode; no output
+//   position    startpos | fen FEN, then [moves M1 M2 ...]: the game from
+//               scratch
+//   go          searches the position within the limits the words give
+//               (wtime btime winc binc movestogo depth nodes movetime
+//               infinite), then prints bestmove
+//   stop        ends the search; nothing when there is none
+//   ponderhit   passed over
+//   quit        ends the program
+//   otherwise   info string Unknown command: LINE
+//
+// While a search runs the input is looked at where the search looks at the
+// clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
+// "quit" end the search, and every other line is carried out after it, in
+// order.
+//
+// The position, the drivers, the book and the move notation are the xboard
+// mode's own; only the words and the output differ. No move, hint or result
+// line is printed: a UCI front end judges the game itself.
+#include "protocol/uci.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "position/position.h"
+#include "protocol/clock_commands.h"
+#include "protocol/input_watch.h"
+#include "protocol/line_input.h"
+#include "protocol/main.h"
+#include "protocol/move_charge.h"
+#include "search/clock.h"
+#include "search/iterative_deepening.h"
+#include "search/search_limits.h"
+#include "search/searcher.h"
+
+namespace {
+
+constexpr int MOVE_OVERHEAD_MAX = 5000;
+
+// A game as "position" gave it: the start position or a FEN, and the moves
+// made from there.
+struct Game {
+    bool fromStart = true;
+    std::string fen;
+    std::vector<std::string> moves;
+};
+
+struct Uci {
+    Uci(Position& position, Searcher& searcher, LineReader& input)
+        : position(position), searcher(searcher), input(input) {}
+
+    Position& position;
+    Searcher& searcher;
+    LineReader& input;
+    bool ownBook = true;
+    int moveOverhead = TIME_RESERVE_MS;
+    // The front end's charge per move, learned from the clock that each go
+    // gives after a move, as in xboard mode; Move Overhead is the least.
+    MoveCharge charge;
+    Game game;  // the last game set up without a fault
+    std::string line;
+    std::vector<std::string_view> words;
+    bool stopped = false;  // a "stop" came during the search
+    bool quit = false;
+    int exitCode = 0;  // once quit is set
+};
+
+void send(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void sendInfo(const std::string& text) { send("info string " + text); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::string joinWords(const std::vector<std::string_view>& words, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to; ++i) {
+        if (i > from) text += ' ';
+        text += words[i];
+    }
+    return text;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+// --- Output of a search -------------------------------------------------
+
+// A side mated at ply p scores p - MATE_SCORE, so the root sees MATE_SCORE - p
+// when it mates at ply p (odd) and p - MATE_SCORE when it is mated there (even).
+std::string scoreText(int score) {
+    if (score > MATE_BOUND) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
+    if (score < -MATE_BOUND) return "mate " + std::to_string(-((MATE_SCORE + score) / 2));
+    return "cp " + std::to_string(score);
+}
+
+void printInfo(const Thinking& t) {
+    const int64_t nps = t.nodes * 1000 / std::max<int64_t>(t.elapsedMs, 1);
+    std::string text = "info depth " + std::to_string(t.depth) + " score " + scoreText(t.score) + " time " +
+                       std::to_string(t.elapsedMs) + " nodes " + std::to_string(t.nodes) + " nps " +
+                       std::to_string(nps);
+    for (int i = 0; i < t.length && !t.line[i].isNone(); ++i) text += (i == 0 ? " pv " : " ") + t.line[i].toText();
+    send(text);
+}
+
+void sendBestMove(const Move& move) { send("bestmove " + (move.isNone() ? std::string("0000") : move.toText())); }
+
+// --- Handlers -------------------------------------------------------------
+
+void onUci(Uci&) {
+    send("id name Tolvarin 0.6.2");
+    send("id author the Tolvarin authors");
+    send("option name OwnBook type check default true");
+    send("option name Move Overhead type spin default " + std::to_string(TIME_RESERVE_MS) + " min 0 max " +
+         std::to_string(MOVE_OVERHEAD_MAX));
+    send("uciok");
+}
+
+void onDebug(Uci&) {}
+void onIsready(Uci&) { send("readyok"); }
+
+void setOwnBook(Uci& uci, const std::string& value) {
+    if (equalsIgnoringCase(value, "true")) uci.ownBook = true;
+    else if (equalsIgnoringCase(value, "false")) uci.ownBook = false;
+    else sendInfo("OwnBook takes true or false, not \"" + value + "\"");
+}
+
+void setMoveOverhead(Uci& uci, const std::string& value) {
+    const auto ms = readDecimal(value);
+    if (ms && *ms >= 0 && *ms <= MOVE_OVERHEAD_MAX) uci.moveOverhead = *ms;
+    else sendInfo("Move Overhead takes milliseconds from 0 to 5000, not \"" + value + "\"");
+}
+
+// setoption name NAME [value VALUE]: both may hold blanks.
+void onSetoption(Uci& uci) {
+    const auto& w = uci.words;
+    if (w.size() < 3 || w[1] != "name") {
+        sendInfo("setoption takes: name NAME value VALUE");
+        return;
+    }
+    const size_t valueAt = std::find(w.begin() + 2, w.end(), "value") - w.begin();
+    const std::string name = joinWords(w, 2, valueAt);
+    const std::string value = valueAt < w.size() ? joinWords(w, valueAt + 1, w.size()) : "";
+    if (equalsIgnoringCase(name, "OwnBook")) setOwnBook(uci, value);
+    else if (equalsIgnoringCase(name, "Move Overhead")) setMoveOverhead(uci, value);
+    else sendInfo("No such option: " + name);
+}
+
+// Position::reset forgets the iteration timings, which belong to the game:
+// "position" keeps them over its set-ups.
+class KeptTimings {
+public:
+    explicit KeptTimings(Searcher& searcher) : searcher(searcher) {
+        std::copy(std::begin(searcher.depthTimed), std::end(searcher.depthTimed), timed);
+    }
+    ~KeptTimings() { std::copy(std::begin(timed), std::end(timed), searcher.depthTimed); }
+    KeptTimings(const KeptTimings&) = delete;
+    KeptTimings& operator=(const KeptTimings&) = delete;
+
+private:
+    Searcher& searcher;
+    bool timed[MAX_PLY];
+};
+
+// Plays the game's moves as game moves, as xboard mode does (the game-end test
+// included, for the same piece-list order); from the first that is not legal
+// on, they are reported and dropped.
+void playMoves(Uci& uci, Game& game) {
+    Position& position = uci.position;
+    for (size_t i = 0; i < game.moves.size(); ++i) {
+        const int index = Main::lookupMoveLine(position, game.moves[i]);
+        if (index < 0 || !Main::hasRoomForGameMove(position) || !position.makeMove(position.moveStack[index])) {
+            sendInfo("Illegal move: " + game.moves[i]);
+            game.moves.resize(i);
+            return;
+        }
+        Main::afterGameMove(position);
+    }
+}
+
+// As "new" or "setboard" then the moves in xboard mode. False on a FEN with a
+// fault, which leaves the position set up only in part.
+bool setUpGame(Uci& uci, Game& game) {
+    uci.position.reset();
+    if (!game.fromStart && !uci.position.setFromFen(game.fen, true)) return false;
+    uci.position.generateMoves();
+    playMoves(uci, game);
+    return true;
+}
+
+// position startpos [moves ...] | position fen FEN [moves ...]
+void onPosition(Uci& uci) {
+    const auto& w = uci.words;
+    const bool startpos = w.size() > 1 && w[1] == "startpos";
+    if (!startpos && !(w.size() > 1 && w[1] == "fen")) {
+        sendInfo("position takes: startpos or fen FEN, then moves");
+        return;
+    }
+    const size_t movesAt = std::find(w.begin() + 2, w.end(), "moves") - w.begin();
+    Game game;
+    game.fromStart = startpos;
+    if (!startpos) game.fen = joinWords(w, 2, movesAt);
+    for (size_t i = movesAt + 1; i < w.size(); ++i) game.moves.emplace_back(w[i]);
+    const KeptTimings timings(uci.searcher);
+    if (!setUpGame(uci, game)) {
+        sendInfo("Bad FEN!");
+        setUpGame(uci, uci.game);  // it was set up without a fault before
+        return;
+    }
+    uci.game = game;
+}
+
+void onUcinewgame(Uci& uci) {
+    uci.charge.forget();
+    uci.position.reset();
+    uci.position.generateMoves();
+    uci.game = Game{};
+}
+
+// The words of "go" that take a number.
+struct GoNumbers {
+    std::optional<int> wtime, btime, winc, binc, movestogo, depth, nodes, movetime;
+};
+
+std::optional<int>* numberSlot(GoNumbers& numbers, std::string_view word) {
+    if (word == "wtime") return &numbers.wtime;
+    if (word == "btime") return &numbers.btime;
+    if (word == "winc") return &numbers.winc;
+    if (word == "binc") return &numbers.binc;
+    if (word == "movestogo") return &numbers.movestogo;
+    if (word == "depth") return &numbers.depth;
+    if (word == "nodes") return &numbers.nodes;
+    if (word == "movetime") return &numbers.movetime;
+    return nullptr;
+}
+
+bool isGoWord(std::string_view word) {
+    GoNumbers scratch;
+    return numberSlot(scratch, word) != nullptr || word == "infinite" || word == "ponder" || word == "searchmoves" ||
+           word == "mate";
+}
+
+// Reads the words after "go"; the ones it does not use are reported and passed
+// over, with their arguments.
+GoNumbers readGoWords(Uci& uci, bool& infinite) {
+    GoNumbers numbers;
+    const auto& w = uci.words;
+    for (size_t i = 1; i < w.size(); ++i) {
+        const std::string word(w[i]);
+        if (word == "infinite") {
+            infinite = true;
+        } else if (word == "ponder") {
+            sendInfo("ponder is not supported: searching as for a move");
+        } else if (word == "searchmoves") {
+            sendInfo("searchmoves is not supported: searching every move");
+            while (i + 1 < w.size() && !isGoWord(w[i + 1])) ++i;
+        } else if (std::optional<int>* slot = numberSlot(numbers, word); slot || word == "mate") {
+            const std::optional<int> value = i + 1 < w.size() ? readDecimal(w[i + 1]) : std::nullopt;
+            if (!value) {
+                const bool argument = i + 1 < w.size() && !isGoWord(w[i + 1]);
+                sendInfo("go " + word + " takes a number" + (argument ? ", not \"" + std::string(w[++i]) + "\"" : ""));
+                continue;
+            }
+            ++i;
+            if (slot) *slot = value;
+            else sendInfo("mate is not supported: searching as for a move");
+        } else {
+            sendInfo("go does not know: " + word);
+        }
+    }
+    return numbers;
+}
+
+// The engine's own clock is read for the charge too; a go without it leaves
+// no sample to compare the next one with.
+SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
+    SearchLimits limits;
+    const bool white = uci.position.sideToMove == WHITE;
+    const std::optional<int> timeLeft = white ? go.wtime : go.btime;
+    if (timeLeft) {
+        uci.charge.clockRead(*timeLeft);
+        limits.clock = true;
+        limits.timeLeft = *timeLeft;
+        limits.increment = (white ? go.winc : go.binc).value_or(0);
+        if (go.movestogo && *go.movestogo > 0) limits.movesToGo = *go.movestogo;
+    } else {
+        uci.charge.clockSet();
+    }
+    limits.charge = std::max(uci.charge.value(), uci.moveOverhead);
+    limits.reserve = uci.moveOverhead;
+    limits.depth = go.depth.value_or(0);
+    if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
+    if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
+    limits.infinite = infinite;
+    return limits;
+}
+
+std::string_view firstWord(const std::string& line) {
+    const auto words = splitWords(line);
+    return words.empty() ? std::string_view{} : words[0];
+}
+
+LineAction duringSearch(void* context, const std::string& line) {
+    Uci& uci = *static_cast<Uci*>(context);
+    const std::string_view command = firstWord(line);
+    if (command == "isready") {
+        send("readyok");
+        return LineAction::ANSWERED;
+    }
+    if (command == "ponderhit") return LineAction::ANSWERED;
+    if (command == "stop") {
+        uci.stopped = true;
+        return LineAction::STOP;
+    }
+    if (command == "quit") {
+        uci.quit = true;
+        return LineAction::STOP;
+    }
+    return LineAction::KEEP;
+}
+
+void search(Uci& uci, const SearchLimits& limits) {
+    uci.stopped = false;
+    uci.searcher.stopSearch = false;  // a book move leaves it as it was
+    Main::bookEnabled = uci.ownBook && uci.game.fromStart;
+    {
+        InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
+        uci.searcher.searchWith(true, limits, uci.position);
+    }
+    // A stop in the first iteration leaves no searched move: that iteration,
+    // a few milliseconds at most, is then searched to its end.
+    if (uci.searcher.stopSearch && uci.searcher.iterationDepth == 1 && !uci.quit)
+        uci.searcher.searchFixedDepth(true, 1, uci.position);
+}
+
+// After an infinite search that ended by itself the result waits for "stop".
+// The lines other than "isready" and "ponderhit" that come before it are held
+// for after the result.
+void waitForStop(Uci& uci, std::vector<std::string>& held) {
+    std::string line;
+    while (true) {
+        switch (uci.input.readLine(line)) {
+            case ReadResult::LINE: break;
+            case ReadResult::END: uci.quit = true; return;
+            case ReadResult::FAILED: uci.quit = true; uci.exitCode = 1; return;
+        }
+        const std::string_view command = firstWord(line);
+        if (command == "stop") return;
+        if (command == "quit") {
+            uci.quit = true;
+            return;
+        }
+        if (command == "isready") send("readyok");
+        else if (command != "ponderhit") held.push_back(line);
+    }
+}
+
+void dispatch(Uci& uci);
+
+void onGo(Uci& uci) {
+    bool infinite = false;
+    const GoNumbers numbers = readGoWords(uci, infinite);
+    const SearchLimits limits = limitsOf(uci, numbers, infinite);
+    const int64_t start = Clock::nowMs();
+    search(uci, limits);
+    if (limits.clock) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
+    std::vector<std::string> held;
+    if (infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    if (uci.quit) return;
+    sendBestMove(uci.searcher.bestMove());
+    for (std::string& line : held) {
+        if (uci.quit) return;
+        uci.line = std::move(line);
+        dispatch(uci);
+    }
+}
+
+void onStop(Uci&) {}
+void onPonderhit(Uci&) {}
+void onQuit(Uci& uci) { uci.quit = true; }
+
+struct Command {
+    std::string_view word;
+    void (*action)(Uci&);
+};
+
+// clang-format off
+constexpr Command COMMANDS[] = {
+    {"uci",        onUci},
+    {"debug",      onDebug},
+    {"isready",    onIsready},
+    {"setoption",  onSetoption},
+    {"ucinewgame", onUcinewgame},
+    {"position",   onPosition},
+    {"go",         onGo},
+    {"stop",       onStop},
+    {"ponderhit",  onPonderhit},
+    {"quit",       onQuit},
+};
+// clang-format on
+
+// A line of white space only is passed over.
+void dispatch(Uci& uci) {
+    uci.words = splitWords(uci.line);
+    if (uci.words.empty()) return;
+    for (const Command& command : COMMANDS) {
+        if (uci.words[0] == command.word) {
+            command.action(uci);
+            return;
+        }
+    }
+    sendInfo("Unknown command: " + uci.line);
+}
+
+}  // namespace
+
+int runUciLoop(Position& position, Searcher& searcher, LineReader& input) {
+    Uci uci(position, searcher, input);
+    searcher.thinkingPrinter = printInfo;
+    onUci(uci);
+    onUcinewgame(uci);
+    while (!uci.quit) {
+        switch (input.readLine(uci.line)) {
+            case ReadResult::LINE: break;
+            case ReadResult::END: return 0;
+            case ReadResult::FAILED: return 1;
+        }
+        dispatch(uci);
+    }
+    return uci.exitCode;
+}

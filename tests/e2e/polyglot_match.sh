@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Whole games in xboard with the engine in UCI mode: xboard runs it through
+# Debian's polyglot adapter (-fUCI), headless under Xvfb, against Fairy-Max.
+# Passes only when every game ends by mate, stalemate or a draw rule, with no
+# forfeit, illegal move or crash, and the engine answered in UCI throughout.
+#
+#   polyglot_match.sh ENGINE [GAMES [TIME-CONTROL-OPTIONS...]]
+#
+# GAMES is 4 unless given; the control is 0:03 + 0.3 s unless options such as
+# "-tc 0:15 -inc 1" follow (polyglot passes on whole seconds of increment
+# only: 0.3 s reaches the engine as sudden death). xboard sets the engine's
+# Move Overhead to 100 ms through polyglot, so that at these clocks the engine
+# thinks rather than answering at depth 1; its clock still keeps what the
+# front end really charges per move, as the engine learns it.
+#
+# Exits 0 on a pass, 1 on a failure, 77 (skipped) when polyglot, xboard, Xvfb
+# or Fairy-Max is not installed. KEEP=1 keeps the work folder, with xboard's
+# debug log and polyglot's log of the UCI side. LIMIT=SECONDS overrides the
+# time the whole match may take (a minute a game, and one more).
+set -u
+
+engine=$(realpath "$1")
+games=${2:-4}
+shift $(($# < 2 ? $# : 2))
+[ $# -gt 0 ] || set -- -tc 0:03 -inc 0.3
+export PATH=$PATH:/usr/games
+for tool in polyglot xboard Xvfb fairymax setarch; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed (.ci/run installs polyglot, xboard, xvfb, xauth and fairymax)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+cleanup() {
+    jobs -p | xargs -r kill 2>/dev/null
+    [ -f "$work/xvfb.pid" ] && kill "$(cat "$work/xvfb.pid")" 2>/dev/null
+    if [ "${KEEP:-0}" = 1 ]; then echo "work folder: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# Not a fixed display number: other servers may hold any of them.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+echo $! >"$work/xvfb.pid"
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start"
+    exit 1
+fi
+
+# xboard starts polyglot as its adapter command, which starts the engine and
+# speaks UCI to it; polyglot's log shows that side. Its own home: xboard and
+# polyglot read and write their settings there. Fairy-Max 5.0b can segfault
+# with address-space randomisation on.
+limit=${LIMIT:-$((games * 60 + 60))}  # seconds for the whole match
+(
+    cd "$work" || exit 1
+    HOME=$work DISPLAY=:$(head -1 display) timeout "$limit" xboard -fcp "$engine" -fUCI \
+        -adapterCommand "polyglot -noini -log true -lf $work/polyglot.log -ec \"%fcp\" -ed \"%fd\"" \
+        -firstOptions "Move Overhead=100" -scp "setarch -R fairymax" -matchGames "$games" -saveGameFile games.pgn \
+        -testClaims true -testLegality true -autoCallFlag true -ponderNextMove false \
+        -debug -nameOfDebugFile debug.log -saveSettingsOnExit false -popupExitMessage false -noGUI \
+        "$@" >xboard.out 2>&1
+)
+status=$?
+
+# One line per game: "WHITE|BLACK|RESULT|last comment of the move text".
+game_endings() {
+    awk '/^\[Event /{ if (started) print players "|" text; text = ""; started = 1; next }
+         /^\[White / { white = $0 } /^\[Black / { players = white "|" $0 }
+         /^\[/ { next }
+         { text = text " " $0 }
+         END { if (started) print players "|" text }' "$1" |
+        sed -E 's/\[(White|Black) "([^"]*)"\]/\2/g; s/\| */|/g; s/ *$//' |
+        sed -E 's/^([^|]*\|[^|]*)\|.*\{([^}]*)\} *(1-0|0-1|1\/2-1\/2|\*)$/\1|\3|\2/; t; s/^([^|]*\|[^|]*)\|(.*)/\1|no result|\2/'
+}
+
+# True when the game ended on the flag of the side that is not this engine:
+# Fairy-Max can overstep a short clock on a loaded machine, which says
+# nothing about the engine under test.
+opponent_flagged() {
+    local white=$1 black=$2 reason=$3
+    case $reason in
+        "White wins on time") [[ $black != Tolvarin* ]] ;;
+        "Black wins on time") [[ $white != Tolvarin* ]] ;;
+        *) false ;;
+    esac
+}
+
+failed=0
+if [ "$status" != 0 ]; then
+    echo "xboard ended with $status (124: timed out)"
+    failed=1
+fi
+count=$( (grep -c '^\[Event ' "$work/games.pgn" || true) 2>/dev/null)
+if [ "${count:-0}" != "$games" ]; then
+    echo "${count:-0} games in the PGN, $games expected"
+    failed=1
+fi
+fair='checkmate|mates|stalemate|repetition|fifty|50|insufficient'
+foul='forfeit|illegal|false|time|crash|exit|resign|abort|stall'
+if [ -f "$work/games.pgn" ]; then
+    while IFS='|' read -r white black result reason; do
+        if [[ $result =~ ^(1-0|0-1|1/2-1/2)$ ]] && grep -qiE "$fair" <<<"$reason" &&
+            ! grep -qiE "$foul" <<<"$reason"; then
+            echo "$result {$reason}"
+        elif opponent_flagged "$white" "$black" "$reason"; then
+            echo "$result {$reason} (the opponent's flag: not counted)"
+        else
+            echo "FAULT $result {$reason}"
+            failed=1
+        fi
+    done < <(game_endings "$work/games.pgn")
+fi
+# The UCI side, from polyglot's log: the handshake came, every search ended
+# with a bestmove, and the engine never complained about a command.
+log="$work/polyglot.log"
+if ! grep -q 'Engine->Adapter: uciok' "$log" 2>/dev/null; then
+    echo "no uciok in polyglot's log"
+    failed=1
+fi
+gos=$( (grep -c 'Adapter->Engine: go' "$log" || true) 2>/dev/null)
+bestmoves=$( (grep -c 'Engine->Adapter: bestmove' "$log" || true) 2>/dev/null)
+echo "polyglot sent ${gos:-0} go commands; the engine answered ${bestmoves:-0} bestmove lines"
+if [ "${gos:-0}" = 0 ] || [ "${gos:-0}" != "${bestmoves:-0}" ]; then failed=1; fi
+if ! grep -q 'Adapter->Engine: setoption name Move Overhead value 100' "$log" 2>/dev/null; then
+    echo "polyglot did not pass on the Move Overhead option"
+    failed=1
+fi
+if grep -E 'Engine->Adapter: (info string|bestmove 0000)' "$log" | head -3 | grep .; then
+    echo "the engine refused a command or gave no move"
+    failed=1
+fi
+if grep -E '^[0-9]+ <(first |second): Illegal move|^[0-9]+ <first : Error' "$work/debug.log" 2>/dev/null | head -3 | grep .; then
+    echo "xboard's debug log shows a refused move or command"
+    failed=1
+fi
+if [ $failed = 0 ]; then echo "PASSED: every game ended by mate, stalemate or a draw rule"; else KEEP=1; fi
+exit $failed

@@ -1,0 +1,441 @@
+// The UCI mode run in this process on the drivers' test clock: the limits
+// that "go" sets, the game that "position" sets up, and what lines arriving
+// during a search do. Beside them, the fixed-depth searches of the real
+// program in both modes side by side.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "book/book_candidates.h"
+#include "protocol/command_loop.h"
+#include "protocol/line_input.h"
+#include "protocol/main.h"
+#include "search/clock.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr const char* MIDDLEGAME = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
+constexpr const char* MIDDLEGAME_BLACK = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 b - - 0 10";
+constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> result;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+// --- The command loop in this process -------------------------------------
+
+// The lines of a script, handed out one per read.
+std::vector<std::string> scriptLines;
+size_t nextLine = 0;
+
+ssize_t readScript(int, void* buffer, size_t size) {
+    if (nextLine >= scriptLines.size()) return 0;
+    const std::string text = scriptLines[nextLine++] + "\n";
+    const size_t length = std::min(size, text.size());
+    std::memcpy(buffer, text.data(), length);
+    return static_cast<ssize_t>(length);
+}
+
+int64_t clockMs = 0;
+int64_t tickingClock() { return ++clockMs; }  // one ms per reading
+int64_t frozenClock() { return 0; }
+// One ms per 8 nodes of the watched search, however often it is read.
+const Searcher* watched = nullptr;
+int64_t nodeClock() { return watched->nodes / 8; }
+
+enum class Input {
+    BETWEEN_COMMANDS,  // the searches never find a line waiting
+    WAITING,           // every line waits from the start, for the searches too
+};
+
+// Runs the command loop on `commands` and returns what it printed. The
+// descriptor only answers the searches' polls: one never written finds
+// nothing waiting, /dev/null always something.
+std::string runLoop(Board& board, const std::string& commands, Input input = Input::BETWEEN_COMMANDS) {
+    scriptLines = lines(commands);
+    nextLine = 0;
+    int idle[2] = {-1, -1};
+    EXPECT_EQ(pipe(idle), 0);
+    FILE* ready = std::fopen("/dev/null", "r");
+    LineReader reader(input == Input::WAITING ? fileno(ready) : idle[0], stderr, readScript);
+    testing::internal::CaptureStdout();
+    runCommandLoop(board.position, board.searcher, reader);
+    const std::string out = testing::internal::GetCapturedStdout();
+    close(idle[0]);
+    close(idle[1]);
+    std::fclose(ready);
+    return out;
+}
+
+std::vector<std::string> linesStarting(const std::string& out, const std::string& word) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines(out)) {
+        if (line.starts_with(word)) found.push_back(line);
+    }
+    return found;
+}
+
+class UciTest : public testing::Test {
+protected:
+    void SetUp() override {
+        clockMs = 0;
+        Clock::setSource(tickingClock);
+    }
+    void TearDown() override {
+        Clock::setSource(nullptr);
+        Main::bookEnabled = true;
+    }
+};
+
+// --- go on the clock ---------------------------------------------------------
+
+// One iteration's numbers from either mode's thinking line: depth, score,
+// time in centiseconds, nodes and the moves.
+std::vector<std::string> xboardThinking(const std::string& line) { return words(line); }
+
+std::vector<std::string> uciThinking(const std::string& line) {
+    const auto w = words(line);  // info depth D score cp S time MS nodes N nps X pv ...
+    if (w.size() < 11 || w[3] != "score" || w[4] != "cp") return w;
+    std::vector<std::string> fields = {w[2], w[5], std::to_string(std::stoll(w[7]) / 10), w[9]};
+    for (size_t i = 13; i < w.size(); ++i) fields.push_back(w[i]);
+    return fields;
+}
+
+struct ClockCase {
+    const char* fen;
+    const char* xboardClock;  // the xboard commands before "go"
+    const char* go;           // the UCI go for the same numbers
+};
+
+// The UCI search also reads the clock to look at its input, so the test
+// clock goes by the nodes searched. The xboard scripts learn no charge per
+// move, and the UCI one is Move Overhead, 300 ms: the cases are those where
+// the charge does not shrink the budget.
+TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
+    Clock::setSource(nodeClock);
+    const ClockCase cases[] = {
+        {MIDDLEGAME, "level 40 5 0\ntime 30000", "go wtime 300000 btime 7 movestogo 40"},
+        {MIDDLEGAME, "level 0 2 3\ntime 12000", "go wtime 120000 winc 3000 btime 60000 binc 0"},
+        {MIDDLEGAME_BLACK, "level 0 1 0\ntime 6000", "go wtime 1000 btime 60000"},
+        {MIDDLEGAME_BLACK, "level 10 1 1\ntime 400", "go wtime 1000 btime 4000 movestogo 10 binc 1000"},
+        {MIDDLEGAME, "level 0 0:01 1\ntime 50", "go wtime 500 btime 500 winc 1000"},  // a ceiling below zero
+    };
+    for (const ClockCase& c : cases) {
+        SCOPED_TRACE(c.go);
+        auto xboard = boardFromFen(c.fen);
+        watched = &xboard->searcher;
+        const std::string xboardOut =
+            runLoop(*xboard, std::string("force\nsetboard ") + c.fen + "\n" + c.xboardClock + "\ngo\n");
+        auto uci = boardFromFen(c.fen);
+        watched = &uci->searcher;
+        const std::string uciOut = runLoop(*uci, std::string("uci\nposition fen ") + c.fen + "\n" + c.go + "\n");
+
+        const Searcher& x = xboard->searcher;
+        const Searcher& u = uci->searcher;
+        EXPECT_EQ(u.stopTime - u.startTime, x.stopTime - x.startTime) << "budget";
+        EXPECT_EQ(u.ceilingTime - u.startTime, x.ceilingTime - x.startTime) << "ceiling";
+        const auto xLines = lines(xboardOut);
+        const auto uLines = linesStarting(uciOut, "info depth");
+        ASSERT_EQ(uLines.size() + 1, xLines.size()) << xboardOut << uciOut;  // and the xboard move line
+        for (size_t i = 0; i < uLines.size(); ++i) EXPECT_EQ(uciThinking(uLines[i]), xboardThinking(xLines[i]));
+        EXPECT_EQ("bestmove " + x.bestMove().toText(), linesStarting(uciOut, "bestmove").at(0));
+    }
+}
+
+TEST_F(UciTest, MoveOverheadIsTheReserveOfTheCeiling) {
+    const std::pair<const char*, int64_t> cases[] = {
+        {"", 9688},  // the default, 300 ms, or a 32nd of the clock when that is more
+        {"setoption name Move Overhead value 1000\n", 9000},
+        {"setoption name Move Overhead value 0\n", 9688},
+        {"setoption name Move Overhead value 5000\n", 5000},
+        {"setoption name Move Overhead value 5001\n", 9688},  // refused
+    };
+    for (const auto& [option, ceiling] : cases) {
+        auto board = startBoard();
+        runLoop(*board, std::string("uci\n") + option + "position fen " + MATE_IN_ONE + "\ngo wtime 10000 btime 10\n");
+        EXPECT_EQ(board->searcher.ceilingTime - board->searcher.startTime, ceiling) << option;
+    }
+}
+
+// On a frozen clock the engine's moves take no time: how far its clock falls
+// from one go to the next is all charge.
+TEST_F(UciTest, ChargePerMoveIsLearnedWithMoveOverheadTheLeast) {
+    Clock::setSource(frozenClock);
+    const std::string mate = std::string("position fen ") + MATE_IN_ONE + "\n";
+    struct {
+        std::string script;
+        int64_t budget, ceiling;
+    } const cases[] = {
+        // 2000 ms charged: the ceiling keeps it, and 60 moves of it are more
+        // than the clock holds, so the budget is gone.
+        {mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0, 16000},
+        {"setoption name Move Overhead value 2500\n" + mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0,
+         15500},
+        // A new game forgets the charge: Move Overhead alone, 300 ms, keeps
+        // 18 s for 60 moves and tapers from three times that, so at 27 s the
+        // budget of 900 ms is a quarter of it.
+        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 27000\n", 225, 26157},
+        // A go without the clock between them leaves no sample.
+        {mate + "go wtime 28000\n" + mate + "go depth 1\n" + mate + "go wtime 27000\n", 225, 26157},
+    };
+    for (const auto& c : cases) {
+        auto board = startBoard();
+        runLoop(*board, "uci\n" + c.script);
+        const Searcher& s = board->searcher;
+        EXPECT_EQ(s.stopTime - s.startTime, c.budget) << c.script;
+        EXPECT_EQ(s.ceilingTime - s.startTime, c.ceiling) << c.script;
+    }
+}
+
+TEST_F(UciTest, NodesStopTheSearchAtTheFirstLookPastThem) {
+    Clock::setSource(frozenClock);
+    auto board = startBoard();
+    const std::string out = runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo nodes 3000\n");
+    const Searcher& s = board->searcher;
+    // The clock is looked at in the nodes counted 2048 to 3071 (of every
+    // 8192), here at nearly every one.
+    EXPECT_TRUE(s.stopSearch);
+    EXPECT_GE(s.nodes, 3000);
+    EXPECT_LT(s.nodes, 3000 + 64);
+    const auto info = linesStarting(out, "info depth");
+    ASSERT_FALSE(info.empty());
+    EXPECT_LT(std::stoll(words(info.back())[9]), 3000);
+    EXPECT_EQ(linesStarting(out, "bestmove").at(0), "bestmove " + words(info.back())[13]);
+
+    // The first iteration is never cut by a limit.
+    auto again = startBoard();
+    const std::string first = runLoop(*again, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo nodes 0\n");
+    EXPECT_EQ(linesStarting(first, "info depth").size(), 1u);
+}
+
+TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
+    for (const auto& [go, budget, ceiling] : {std::tuple{"go movetime 2000", int64_t{-1}, int64_t{2000}},
+                                               std::tuple{"go movetime 1500 wtime 60000", int64_t{2000}, int64_t{1500}},
+                                               std::tuple{"go movetime 0", int64_t{-1}, int64_t{0}}}) {
+        auto board = startBoard();
+        const std::string out = runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\n" + go + "\n");
+        const Searcher& s = board->searcher;
+        EXPECT_EQ(s.ceilingTime - s.startTime, ceiling) << go;
+        if (budget >= 0) EXPECT_EQ(s.stopTime - s.startTime, budget) << go;
+        else EXPECT_GT(s.stopTime - s.startTime, int64_t{1} << 40) << go;
+        const auto info = linesStarting(out, "info depth");
+        ASSERT_FALSE(info.empty());
+        if (ceiling == 0) {
+            EXPECT_EQ(info.size(), 1u) << "the first iteration is never cut";
+        } else {
+            EXPECT_LE(std::stoll(words(info.back())[7]), ceiling);
+            // No iteration is declined for its expected length: the deadline cuts one.
+            if (budget < 0) {
+                EXPECT_TRUE(s.stopSearch) << go;
+            }
+        }
+        EXPECT_EQ(linesStarting(out, "bestmove").at(0), "bestmove " + words(info.back())[13]);
+    }
+}
+
+TEST_F(UciTest, DepthIsTheFixedDepthDriverWhateverTheClock) {
+    auto board = startBoard();
+    const std::string out =
+        runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo depth 3 wtime 1 btime 1 movetime 0\n");
+    EXPECT_EQ(linesStarting(out, "info depth").size(), 3u);
+}
+
+// The search ends by itself at the mate; the result waits for the stop, and
+// the lines before it other than isready are carried out after it.
+TEST_F(UciTest, InfiniteWaitsForStop) {
+    auto board = startBoard();
+    const std::string out = runLoop(*board, std::string("uci\nposition fen ") + MATE_IN_ONE +
+                                                "\ngo infinite\nisready\nposition startpos moves e2e4\nstop\n");
+    const auto all = lines(out);
+    const auto readyAt = std::find(all.begin(), all.end(), "readyok");
+    ASSERT_NE(readyAt, all.end());
+    EXPECT_EQ(readyAt - all.begin(), 5 + 2) << out;  // after the handshake and both iterations
+    EXPECT_EQ(*(readyAt + 1), "bestmove d1d8");
+    EXPECT_EQ(board->position.gamePly, 1);
+
+    auto quitting = startBoard();
+    const std::string quit =
+        runLoop(*quitting, std::string("uci\nposition fen ") + MATE_IN_ONE + "\ngo infinite\nquit\n");
+    EXPECT_TRUE(linesStarting(quit, "bestmove").empty());
+}
+
+// Every line waits from the start, so the search meets them at its first
+// look at the input, in its root node.
+TEST_F(UciTest, LinesDuringTheSearch) {
+    auto board = startBoard();
+    const std::string out =
+        runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo depth 6\nisready\nponderhit\n" +
+                            "setoption name OwnBook value false\nposition startpos moves e2e4\ngo depth 1\nstop\n",
+                Input::WAITING);
+    const auto after = lines(out.substr(out.find("uciok\n") + 6));
+    ASSERT_GE(after.size(), 5u) << out;
+    EXPECT_EQ(after[0], "readyok");
+    // Stopped in its first iteration, the search completes that one.
+    EXPECT_EQ(words(after[1])[1], "depth");
+    EXPECT_EQ(words(after[1])[2], "1");
+    EXPECT_EQ(after[2], "bestmove c3d5");
+    // The kept lines follow in order: the option, the position, then its own
+    // search, which the end of the input stops in turn.
+    EXPECT_EQ(words(after[3])[13], "d7d5") << after[3];
+    EXPECT_EQ(after[4], "bestmove d7d5");
+    EXPECT_EQ(after.size(), 5u);
+    EXPECT_EQ(board->position.gamePly, 1);
+
+    auto quitting = startBoard();
+    const std::string quit = runLoop(
+        *quitting, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo infinite\nquit\nisready\n", Input::WAITING);
+    EXPECT_EQ(quit.substr(quit.find("uciok\n") + 6), "");
+}
+
+// --- position ----------------------------------------------------------------
+
+struct PositionCase {
+    const char* commands;
+    const char* fen;    // the expected game: from this FEN (nullptr: the start position) ...
+    const char* moves;  // ... with these moves
+    const char* output;
+};
+
+void expectSameGame(Position& a, Position& b) {
+    EXPECT_TRUE(std::equal(std::begin(a.color), std::end(a.color), std::begin(b.color)));
+    EXPECT_TRUE(std::equal(std::begin(a.piece), std::end(a.piece), std::begin(b.piece)));
+    EXPECT_EQ(a.sideToMove, b.sideToMove);
+    EXPECT_EQ(a.castleRights, b.castleRights);
+    EXPECT_EQ(a.epSquare, b.epSquare);
+    EXPECT_EQ(a.fiftyCount, b.fiftyCount);
+    ASSERT_EQ(a.gamePly, b.gamePly);
+    for (int i = 0; i < a.gamePly; ++i) EXPECT_EQ(a.undoStack[i].toText(), b.undoStack[i].toText());
+    EXPECT_EQ(a.repetitionCount(), b.repetitionCount());
+}
+
+TEST_F(UciTest, PositionSetsUpTheGameFromScratch) {
+    const char* const KNIGHTS = "6k1/6n1/8/8/8/8/3Q4/6NK w - - 0 1";
+    const PositionCase cases[] = {
+        {"position startpos moves e2e4 e7e5 g1f3", nullptr, "e2e4 e7e5 g1f3", ""},
+        {"position startpos moves d2d4\nposition fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8",
+         "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1 e8c8", ""},
+        // The fifty-move count and the repetitions count the moves given.
+        {"position fen 6k1/6n1/8/8/8/8/3Q4/6NK w - - 0 1 moves g1f3 g7e6 f3g1 e6g7 g1f3", KNIGHTS,
+         "g1f3 g7e6 f3g1 e6g7 g1f3", ""},
+        {"   position   startpos   moves   e2e4  ", nullptr, "e2e4", ""},
+        {"position startpos moves", nullptr, "", ""},
+        // An illegal move: the ones before it stay made.
+        {"position startpos moves e2e4 e2e4 d2d4", nullptr, "e2e4", "info string Illegal move: e2e4\n"},
+        {"position startpos moves e2e4 zz", nullptr, "e2e4", "info string Illegal move: zz\n"},
+        // A bad FEN: the game stays as it was, history and all.
+        {"position startpos moves e2e4 e7e5\nposition fen 6k1/8/8/8/8/8/8/8 w - - 0 1", nullptr, "e2e4 e7e5",
+         "info string Bad FEN!\n"},
+        {"position fen 6k1/6n1/8/8/8/8/3Q4/6NK w - - 0 1 moves g1f3 g7e6 f3g1\n"
+         "position fen rnbqkbnr/pppppppp1/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4",
+         KNIGHTS, "g1f3 g7e6 f3g1", "info string Bad FEN!\n"},
+        {"position startpos moves c2c4\nposition fen", nullptr, "c2c4", "info string Bad FEN!\n"},
+        {"position startpos moves c2c4\nposition\nposition sideways", nullptr, "c2c4",
+         "info string position takes: startpos or fen FEN, then moves\n"
+         "info string position takes: startpos or fen FEN, then moves\n"},
+    };
+    for (const PositionCase& c : cases) {
+        SCOPED_TRACE(c.commands);
+        auto board = boardFromFen(MIDDLEGAME);
+        const std::string out = runLoop(*board, std::string("uci\n") + c.commands + "\n");
+        EXPECT_EQ(out.substr(out.find("uciok\n") + 6), c.output);
+        auto expected = c.fen ? boardFromFen(c.fen) : startBoard();
+        playMoves(expected->position, c.moves);
+        expectSameGame(board->position, expected->position);
+    }
+}
+
+TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
+    const std::string moves = "e2e4 e7e5 g1f3";
+    auto board = startBoard();
+    const std::string out = runLoop(*board, "uci\nposition startpos moves " + moves + "\ngo depth 4\n");
+    EXPECT_TRUE(linesStarting(out, "info depth").empty()) << "a book move is not searched";
+    auto reference = startBoard();
+    playMoves(reference->position, moves);
+    const BookCandidates candidates = collectBookCandidates(reference->position);
+    std::vector<std::string> bookMoves;
+    for (int i = 0; i < candidates.size; ++i)
+        bookMoves.push_back("bestmove " + reference->position.moveStack[candidates.entries[i].moveIndex].toText());
+    EXPECT_NE(std::find(bookMoves.begin(), bookMoves.end(), linesStarting(out, "bestmove").at(0)), bookMoves.end());
+
+    for (const char* off : {"setoption name OwnBook value false\nposition startpos moves e2e4 e7e5 g1f3\n",
+                            "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2\n"}) {
+        auto searched = startBoard();
+        const std::string outOff = runLoop(*searched, std::string("uci\n") + off + "go depth 1\n");
+        EXPECT_EQ(linesStarting(outOff, "info depth").size(), 1u) << off;
+    }
+}
+
+// --- go depth in both modes, on the real program -------------------------------
+
+struct DepthCase {
+    const char* fen;
+    const char* moves;
+    int depth;
+};
+
+TEST(UciDepth, SameSearchAsSdInXboardMode) {
+    const DepthCase cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "", 5},
+        {MIDDLEGAME, "", 4},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "e5f7 e8f7 d5e6", 3},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", "c4c5 b2a1q", 4},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "e2e4 f4e3", 6},
+        {"2k5/8/1K6/8/8/8/8/7R w - - 0 1", "", 4},
+        {"6k1/6n1/8/8/8/8/3Q4/6NK w - - 0 1", "g1f3 g7e6 f3g1", 3},
+    };
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.moves);
+        std::string xboardMoves;
+        for (const std::string& m : words(c.moves)) xboardMoves += m + "\n";
+        const std::string depth = std::to_string(c.depth);
+        const EngineOutput xboard = runEngine(std::string("force\nsetboard ") + c.fen + "\n" + xboardMoves + "sd " +
+                                              depth + "\ngo\nquit\n");
+        const EngineOutput uci = runUciSession(std::string("uci\nposition fen ") + c.fen +
+                                               (*c.moves ? std::string(" moves ") + c.moves : "") + "\ngo depth " +
+                                               depth + "\nquit\n");
+        std::vector<std::vector<std::string>> expected;
+        for (const std::string& line : lines(xboard.out)) {
+            const auto w = words(line);
+            if (w.size() >= 4 && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+                std::vector<std::string> fields = {w[0], w[1], w[3]};
+                fields.insert(fields.end(), w.begin() + 4, w.end());
+                expected.push_back(fields);
+            }
+        }
+        std::vector<std::vector<std::string>> got;
+        for (const std::string& line : linesStarting(uci.out, "info depth")) {
+            const auto w = words(line);  // info depth D score KIND S time MS nodes N nps X pv ...
+            ASSERT_GE(w.size(), 12u) << line;
+            std::string score = w[5];
+            if (w[4] == "mate") {
+                const int m = std::stoi(w[5]);
+                score = std::to_string(m > 0 ? 10000 - (2 * m - 1) : -10000 - 2 * m);
+            }
+            std::vector<std::string> fields = {w[2], score, w[9]};
+            fields.insert(fields.end(), w.begin() + std::min<size_t>(13, w.size()), w.end());
+            got.push_back(fields);
+        }
+        EXPECT_EQ(got, expected);
+        ASSERT_FALSE(linesStarting(xboard.out, "move ").empty());
+        EXPECT_EQ(linesStarting(uci.out, "bestmove").at(0), "best" + linesStarting(xboard.out, "move ").at(0));
+    }
+}
+
+}  // namespace
