@@ -133,7 +133,7 @@ TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
     const ClockCase cases[] = {
         {MIDDLEGAME, "level 40 5 0\ntime 30000", "go wtime 300000 btime 7 movestogo 40"},
         {MIDDLEGAME, "level 0 2 3\ntime 12000", "go wtime 120000 winc 3000 btime 60000 binc 0"},
-        {MIDDLEGAME_BLACK, "level 0 1 0\ntime 6000", "go wtime 1000 btime 60000"},
+        {MIDDLEGAME_BLACK, "level 0 1:30 0\ntime 9000", "go wtime 1000 btime 90000"},
         {MIDDLEGAME_BLACK, "level 10 1 1\ntime 400", "go wtime 1000 btime 4000 movestogo 10 binc 1000"},
         {MIDDLEGAME, "level 0 0:01 1\ntime 50", "go wtime 500 btime 500 winc 1000"},  // a ceiling below zero
     };
@@ -183,17 +183,17 @@ TEST_F(UciTest, ChargePerMoveIsLearnedWithMoveOverheadTheLeast) {
         std::string script;
         int64_t budget, ceiling;
     } const cases[] = {
-        // 2000 ms charged: the ceiling keeps it, and 60 moves of it are more
+        // 2000 ms charged: the ceiling keeps it, and 100 moves of it are more
         // than the clock holds, so the budget is gone.
         {mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0, 16000},
         {"setoption name Move Overhead value 2500\n" + mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0,
          15500},
         // A new game forgets the charge: Move Overhead alone, 300 ms, keeps
-        // 18 s for 60 moves and tapers from three times that, so at 27 s the
-        // budget of 900 ms is a quarter of it.
-        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 27000\n", 225, 26157},
+        // 30 s for 100 moves and tapers from three times that, so at 45 s the
+        // budget of 1500 ms is a quarter of it.
+        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 45000\n", 375, 43594},
         // A go without the clock between them leaves no sample.
-        {mate + "go wtime 28000\n" + mate + "go depth 1\n" + mate + "go wtime 27000\n", 225, 26157},
+        {mate + "go wtime 46000\n" + mate + "go depth 1\n" + mate + "go wtime 45000\n", 375, 43594},
     };
     for (const auto& c : cases) {
         auto board = startBoard();
@@ -227,7 +227,7 @@ TEST_F(UciTest, NodesStopTheSearchAtTheFirstLookPastThem) {
 
 TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
     for (const auto& [go, budget, ceiling] : {std::tuple{"go movetime 2000", int64_t{-1}, int64_t{2000}},
-                                               std::tuple{"go movetime 1500 wtime 60000", int64_t{2000}, int64_t{1500}},
+                                               std::tuple{"go movetime 1500 wtime 90000", int64_t{3000}, int64_t{1500}},
                                                std::tuple{"go movetime 0", int64_t{-1}, int64_t{0}}}) {
         auto board = startBoard();
         const std::string out = runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\n" + go + "\n");
