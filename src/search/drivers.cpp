@@ -32,9 +32,9 @@ int64_t timeBudget(const SearchLimits& limits) {
     if (limits.movesToGo != SearchLimits::NONE) moves = std::min(moves, limits.movesToGo + 1);
     const int64_t kept = drain * moves;
     const int64_t timeLeft = limits.timeLeft;
-    if (timeLeft >= 2 * kept) return budget;
+    if (timeLeft >= CHARGE_TAPER * kept) return budget;
     if (timeLeft <= kept) return 0;
-    return budget * (timeLeft - kept) / kept;
+    return budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept);
 }
 
 SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {

@@ -34,11 +34,15 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 // must hold it for the rest of the game; a long ending runs 40 to 60 more
 // moves. With the charge of this many moves left the budget is gone and the
 // engine plays depth 1, which costs next to nothing, so that these moves still
-// fit; from twice that charge down the budget falls off in proportion, rather
-// than all at once. At 0:10 and 80 ms a move, an engine that thought its whole
-// budget every move would last 79 moves instead of 49 (the charge alone allows
-// 125).
-constexpr int CHARGED_MOVES = 50;
+// fit. From CHARGE_TAPER times that charge down the budget falls off in
+// proportion: early, because a front end that spends its charge alongside the
+// engine's thinking (xboard drawing the board: 75-110 ms, hidden behind any
+// longer search) shows it only on the moves found quickly, so that the figure
+// grows late, and a budget that falls below it brings out the rest. At 0:10
+// and 80 ms a move an engine that thought its whole budget every move lasts
+// 97 moves (the charge alone allows 125, today's budget 49).
+constexpr int CHARGED_MOVES = 60;
+constexpr int CHARGE_TAPER = 3;
 
 // What one search may spend, as the front end asked for it: the xboard clock
 // commands and the UCI "go" fill the same record. Every limit that is set

@@ -183,16 +183,17 @@ TEST_F(UciTest, ChargePerMoveIsLearnedWithMoveOverheadTheLeast) {
         std::string script;
         int64_t budget, ceiling;
     } const cases[] = {
-        // 2000 ms charged: the ceiling keeps it, and 50 moves of it are more
+        // 2000 ms charged: the ceiling keeps it, and 60 moves of it are more
         // than the clock holds, so the budget is gone.
         {mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0, 16000},
         {"setoption name Move Overhead value 2500\n" + mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0,
          15500},
-        // A new game forgets the charge: Move Overhead alone, 300 ms, for 50
-        // moves is 15 s, which shrinks the budget of 600 ms to a fifth.
-        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 18000\n", 120, 17438},
+        // A new game forgets the charge: Move Overhead alone, 300 ms, keeps
+        // 18 s for 60 moves and tapers from three times that, so at 27 s the
+        // budget of 900 ms is a quarter of it.
+        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 27000\n", 225, 26157},
         // A go without the clock between them leaves no sample.
-        {mate + "go wtime 20000\n" + mate + "go depth 1\n" + mate + "go wtime 18000\n", 120, 17438},
+        {mate + "go wtime 28000\n" + mate + "go depth 1\n" + mate + "go wtime 27000\n", 225, 26157},
     };
     for (const auto& c : cases) {
         auto board = startBoard();

@@ -94,8 +94,8 @@ TEST(TimeCeiling, ReserveGrowsToAChargeLargerThanIt) {
     for (const CeilingCase& c : cases) EXPECT_EQ(timeCeiling(c.timeLeft, c.charge), c.ceiling) << c.timeLeft;
 }
 
-// The front end's charge per move changes nothing while the time left covers
-// it for twice the moves still to come, less the increment: 50 moves in
+// The front end's charge per move, less the increment, changes nothing while
+// the time left covers it for three times the moves still to come: 60 in
 // sudden death, fewer when the control ends sooner.
 TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
     struct Control {
@@ -103,11 +103,11 @@ TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
         int shrinksBelow;  // ms, at a charge of 80 ms
     };
     const Control controls[] = {
-        {0, 0, 0, 8000},   // sudden death: 2 x 50 moves
-        {12, 0, 0, 8000},  // the moves already made do not count
-        {0, 30, 0, 5000},  // the increment pays 30 ms of each move
-        {0, 0, 40, 6560},  // 41 moves to the control
-        {35, 0, 40, 960},  // 6 moves to the control
+        {0, 0, 0, 14400},     // sudden death: 3 x 60 moves
+        {12, 0, 0, 14400},    // the moves already made do not count
+        {0, 30, 0, 9000},     // the increment pays 30 ms of each move
+        {0, 0, 40, 9840},     // 41 moves to the control
+        {35, 0, 40, 1440},    // 6 moves to the control
         {0, 80, 0, INT_MIN},  // the increment pays it all: never shrinks
     };
     for (const Control& c : controls) {
@@ -133,15 +133,15 @@ TEST(TimeBudget, ShrinksToNothingAsTheChargeTakesTheClock) {
         int64_t budget;
     };
     const ChargedCase cases[] = {
-        {0, 0, 0, 8000, 80, 266},  // 8000 / 30, as without a charge
-        {0, 0, 0, 7999, 80, 265},  // 266 * 3999 / 4000
-        {0, 0, 0, 6000, 80, 100},  // 200 * 2000 / 4000
-        {0, 0, 0, 4001, 80, 0},    // 133 * 1 / 4000
-        {0, 0, 0, 4000, 80, 0},
+        {0, 0, 0, 14400, 80, 480},  // 14400 / 30, as without a charge
+        {0, 0, 0, 14399, 80, 478},  // 479 * 9599 / 9600
+        {0, 0, 0, 9600, 80, 160},   // 320 * 4800 / 9600
+        {0, 0, 0, 4801, 80, 0},     // 160 * 1 / 9600
+        {0, 0, 0, 4800, 80, 0},
         {0, 0, 0, 1000, 80, 0},
-        {0, 30, 0, 4000, 80, 97},       // (30 + 3970 / 30) * 1500 / 2500
-        {35, 0, 40, 900, 80, 131},      // 900 / 6 * 420 / 480
-        {40, 0, 40, 150, 80, 131},      // the last move of the control: 150 * 70 / 80
+        {0, 30, 0, 6000, 80, 114},      // (30 + 5970 / 30) * 3000 / 6000
+        {35, 0, 40, 900, 80, 65},       // 900 / 6 * 420 / 960
+        {40, 0, 40, 150, 80, 65},       // the last move of the control: 150 * 70 / 160
         {0, 0, 0, 1000000, 20000, 0},   // a huge charge
         {0, 0, 0, INT_MAX, INT_MAX, 0},  // computed in 64 bits
         {0, 0, 0, -100, 80, -3},        // no budget to shrink
@@ -386,8 +386,8 @@ TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
     const ChargeCase cases[] = {
         // Budget 300 ms: depth 3 would start at its end.
         {MIDDLEGAME, 0, 9000, 0, 2},
-        {MIDDLEGAME, 0, 9000, 90, 2},   // the clock still holds 100 moves' charge
-        {MIDDLEGAME, 0, 9000, 180, 1},  // only 50 moves' charge: no budget
+        {MIDDLEGAME, 0, 9000, 50, 2},   // the clock still holds 180 moves' charge
+        {MIDDLEGAME, 0, 9000, 150, 1},  // only 60 moves' charge: no budget
         // The increment pays the charge, and the ceiling at 1200 ms or 500 ms stops it.
         {STALEMATE, 2000, 1500, 0, 11},
         {STALEMATE, 2000, 1500, 1000, 4},
