@@ -208,17 +208,20 @@ constexpr PieceSpread pieceSpread(int knights, int bishops, int rooks) {
             {static_cast<int16_t>(most), static_cast<int16_t>(most + rooksMost)}};
 }
 
+// By the lists' count key of a colour (COUNT_KEY_STEP).
 constexpr int LIST_SIZES = PieceLists::MAX_PER_LIST + 1;
+static_assert(COUNT_KEY_STEP[KNIGHT] == LIST_SIZES * LIST_SIZES && COUNT_KEY_STEP[BISHOP] == LIST_SIZES &&
+              COUNT_KEY_STEP[ROOK] == 1);
 
 struct PieceSpreads {
-    PieceSpread byCounts[LIST_SIZES][LIST_SIZES][LIST_SIZES];  // knights, bishops, rooks
+    PieceSpread byKey[LIST_SIZES * LIST_SIZES * LIST_SIZES];
 };
 
 constexpr PieceSpreads makePieceSpreads() {
     PieceSpreads t{};
     for (int n = 0; n < LIST_SIZES; ++n) {
         for (int b = 0; b < LIST_SIZES; ++b) {
-            for (int r = 0; r < LIST_SIZES; ++r) t.byCounts[n][b][r] = pieceSpread(n, b, r);
+            for (int r = 0; r < LIST_SIZES; ++r) t.byKey[(n * LIST_SIZES + b) * LIST_SIZES + r] = pieceSpread(n, b, r);
         }
     }
     return t;
@@ -226,9 +229,7 @@ constexpr PieceSpreads makePieceSpreads() {
 
 constexpr PieceSpreads PIECE_SPREADS = makePieceSpreads();
 
-const PieceSpread& spreadOf(const PieceLists& lists, int c) {
-    return PIECE_SPREADS.byCounts[lists.count(c, KNIGHT)][lists.count(c, BISHOP)][lists.count(c, ROOK)];
-}
+const PieceSpread& spreadOf(const PieceLists& lists, int c) { return PIECE_SPREADS.byKey[lists.countKey[c]]; }
 
 // Piece lead and trade-down come first and belong to both formulas. The
 // trade-down bonus compares with the material of the search root, not with
@@ -261,7 +262,7 @@ template <bool BOUNDED>
     p.pawnRowBlack = pawns.pawnRowBlack;
     score += middlegame ? middlegameTerms(p, pawns) : endgameTerms(lists, pawns);
     const int own = p.sideToMove;
-    const int sign = own == WHITE ? 1 : -1;
+    const int sign = 1 - 2 * own;  // not a branch: the side to move alternates
     if constexpr (BOUNDED) {
         const PieceSpread& mine = spreadOf(lists, own);
         const PieceSpread& theirs = spreadOf(lists, p.opponent);

@@ -76,6 +76,26 @@ inline Bitboard Position::pinnedPieces() const {
     return pinned & lists.occupied[sideToMove];
 }
 
+// One walk over the enemy sliders on the king's lines finds both the pins
+// and the checks they give.
+inline Bitboard Position::unsafeSquares() const {
+    const PieceLists& lists = pieceLists;
+    const int king = lists.squareAt(sideToMove, KING, 0);
+    const Bitboard* theirs = lists.sets[opponent];
+    constexpr Bitboard ALL = ~Bitboard{0};
+    if ((BB.pawnAttackers[opponent][king] & theirs[PAWN]) | (BB.knight[king] & theirs[KNIGHT]) |
+        (BB.king[king] & theirs[KING]))
+        return ALL;
+    const Bitboard occupied = lists.all();
+    Bitboard pinned = 0;
+    for (Bitboard sliders = linedSliders(king, theirs); sliders; sliders &= sliders - 1) {
+        const Bitboard between = BB.between[king][std::countr_zero(sliders)] & occupied;
+        if (!between) return ALL;
+        if (!(between & (between - 1))) pinned |= between;
+    }
+    return pinned & lists.occupied[sideToMove];
+}
+
 // Would the side to move's king stand attacked once the piece on `from` went
 // to `to` (taking what stands there)?
 inline bool Position::exposesKing(int from, int to, bool kingMoves) const {

@@ -14,6 +14,15 @@ namespace {
 
 constexpr bool onLastRank(int s) { return s < 8 || s >= 56; }
 
+// The squares from which a pawn of the colour (white if `white`) would
+// attack one of the targets.
+constexpr Bitboard pawnsAttacking(bool white, Bitboard targets) {
+    constexpr Bitboard notFileA = ~0x0101010101010101ULL;
+    constexpr Bitboard notFileH = ~0x8080808080808080ULL;
+    return white ? ((targets << 9) & notFileA) | ((targets << 7) & notFileH)
+                 : ((targets >> 7) & notFileA) | ((targets >> 9) & notFileH);
+}
+
 // Visits the squares of one list in list order: the order of generation.
 template <typename Visit>
 void forEachPiece(const PieceLists& lists, int side, int type, Visit visit) {
@@ -81,10 +90,14 @@ void Position::generateMoves() {
     const int rightCapture = white ? -7 : 9;
     const int step = white ? -8 : 8;
     const int* pawns = lists.squares[side][PAWN];
+    // The pawns that can capture, and those with an empty square in front.
+    const Bitboard pawnSet = lists.sets[side][PAWN];
+    const Bitboard capturers = pawnSet & pawnsAttacking(white, enemies);
+    const Bitboard steppers = pawnSet & (white ? empty << 8 : empty >> 8);
     for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
         const int s = pawns[i];
-        const int f = fileOf(s);
-        if (BB.pawnAttacks[side][s] & enemies) {
+        if ((capturers >> s) & 1) {
+            const int f = fileOf(s);
             for (int offset : {leftCapture, rightCapture}) {
                 if (offset == leftCapture ? f == 0 : f == 7) continue;
                 const int t = s + offset;
@@ -93,8 +106,8 @@ void Position::generateMoves() {
                 else out.pawnCapture(s, t);
             }
         }
+        if (!((steppers >> s) & 1)) continue;
         const int t = s + step;
-        if (!isEmpty(t)) continue;
         if (onLastRank(t)) {
             out.promotions(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
         } else {
@@ -166,10 +179,7 @@ void Position::generateCaptures() {
     // Only pawns that can capture or promote are looked at.
     const bool white = side == WHITE;
     const Bitboard pawnSet = lists.sets[side][PAWN];
-    constexpr Bitboard notFileA = ~0x0101010101010101ULL;
-    constexpr Bitboard notFileH = ~0x8080808080808080ULL;
-    const Bitboard capturers = pawnSet & (white ? ((enemies << 9) & notFileA) | ((enemies << 7) & notFileH)
-                                                : ((enemies >> 7) & notFileA) | ((enemies >> 9) & notFileH));
+    const Bitboard capturers = pawnSet & pawnsAttacking(white, enemies);
     const Bitboard promoting = pawnSet & (white ? 0xFF00ULL : 0xFF000000000000ULL);
     if (Bitboard active = capturers | promoting) {
         const int leftCapture = white ? -9 : 7;
@@ -193,12 +203,14 @@ void Position::generateCaptures() {
         }
     }
 
+    // A ray that holds an enemy holds an occupied square.
     auto slide = [&](int s, int firstDirection, int value) {
+        const Bitboard* rays = BB.rays[s];
         for (int d = firstDirection; d < firstDirection + 4; ++d) {
-            const Bitboard ray = BB.rays[s][d];
+            const Bitboard ray = rays[d];
             if (!(ray & enemies)) continue;
             const int t = nearest(ray & occupied, d);
-            if (enemies & bitOf(t)) out.capture(s, t, value);
+            if ((enemies >> t) & 1) out.capture(s, t, value);
         }
     };
     // The table keeps the order of the targets; the walk stops at the last

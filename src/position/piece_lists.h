@@ -7,6 +7,10 @@ class Position;
 // The material that decides evaluate's formula, by piece type: pawns and
 // kings count nothing.
 inline constexpr int NON_PAWN_VALUE[6] = {0, 300, 300, 500, 900, 0};
+// What a piece adds to its colour's count key: knights x 121 + bishops x 11
+// + rooks, one number for the three counts (each at most 10) by which the
+// evaluation looks up the bounds of their terms.
+inline constexpr int COUNT_KEY_STEP[6] = {0, 121, 11, 1, 0, 0};
 
 // The occupied squares of each colour and piece type. The order inside a list
 // matters: move generation visits pieces in list order, so it decides the
@@ -27,8 +31,10 @@ public:
     // end to end (other squares: stale): make and take back move an entry
     // without working out which list it is in.
     int slot[64] = {};
-    // The sum of NON_PAWN_VALUE over each colour's listed pieces.
+    // The sums of NON_PAWN_VALUE and of COUNT_KEY_STEP over each colour's
+    // listed pieces.
     int nonPawnMaterial[2] = {};
+    int countKey[2] = {};
 
     // Empties all lists, then appends every occupied square in ascending order.
     void rebuild(const Position& position);
@@ -39,6 +45,7 @@ public:
         squares[color][type][n] = square;
         slot[square] = entryOf(color, type, n);
         nonPawnMaterial[color] += NON_PAWN_VALUE[type];
+        countKey[color] += COUNT_KEY_STEP[type];
         sets[color][type] |= bitOf(square);
         occupied[color] |= bitOf(square);
     }
@@ -61,6 +68,7 @@ public:
         entries()[i] = last;
         slot[last] = i;
         nonPawnMaterial[color] -= NON_PAWN_VALUE[type];
+        countKey[color] -= COUNT_KEY_STEP[type];
         sets[color][type] ^= bitOf(square);
         occupied[color] ^= bitOf(square);
     }

@@ -41,7 +41,7 @@ const int Position::castleMask[64] = {
 const int Position::pieceValue[6] = {100, 300, 300, 500, 900, 0};
 
 Position::Position(Searcher& searcher)
-    : moveStack(MOVE_STACK_SIZE), undoStack(HISTORY_CAPACITY), history(searcher.history), searcher(searcher) {
+    : history(searcher.history), searcher(searcher) {
     initRays();
     for (int s = 0; s < 64; ++s) {
         color[s] = initColor[s];
@@ -60,6 +60,7 @@ void PieceLists::rebuild(const Position& position) {
     }
     occupied[WHITE] = occupied[BLACK] = 0;
     nonPawnMaterial[WHITE] = nonPawnMaterial[BLACK] = 0;
+    countKey[WHITE] = countKey[BLACK] = 0;
     for (int s = 0; s < 64; ++s) {
         if (position.piece[s] != EMPTY) add(position.color[s], position.piece[s], s);
     }
@@ -90,10 +91,12 @@ bool Position::isConsistent() const {
     int listed = 0;
     for (int c = 0; c < 2; ++c) {
         int material = 0;
+        int key = 0;
         for (int t = 0; t < 6; ++t) {
             int n = pieceLists.count(c, t);
             if (n < 0 || n > PieceLists::MAX_PER_LIST) return false;
             material += n * NON_PAWN_VALUE[t];
+            key += n * COUNT_KEY_STEP[t];
             for (int i = 0; i < n; ++i) {
                 int s = pieceLists.squareAt(c, t, i);
                 if (s < 0 || s > 63 || color[s] != c || piece[s] != t) return false;
@@ -105,6 +108,7 @@ bool Position::isConsistent() const {
             listed += n;
         }
         if (pieceLists.count(c, KING) != 1 || pieceLists.nonPawnMaterial[c] != material) return false;
+        if (pieceLists.countKey[c] != key) return false;
     }
     int occupied = 0;
     for (int s = 0; s < 64; ++s) {

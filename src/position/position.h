@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <string_view>
 #include <vector>
@@ -66,8 +67,10 @@ public:
     int fiftyCount = 0;
     int searchPly = 0;
     int gamePly = 0;
-    std::vector<Move> moveStack;        // MOVE_STACK_SIZE entries, allocated once
-    std::vector<UndoRecord> undoStack;  // HISTORY_CAPACITY entries, allocated once
+    // Both stacks are part of the object (some 310 KB, so it is always
+    // made on the heap): reached from `this`, they need no pointer loaded.
+    std::array<Move, MOVE_STACK_SIZE> moveStack;
+    std::array<UndoRecord, HISTORY_CAPACITY> undoStack;
     int firstMove[MAX_PLY] = {};
     int (&history)[64][64];             // the searcher's table, shared
     int bishopRays[64][4][8];
@@ -121,6 +124,9 @@ public:
     // The side to move's pieces that stand alone between its king and an
     // enemy rook, bishop or queen on the line through both.
     Bitboard pinnedPieces() const;
+    // What makeMove may take as `unsafe` for any move of the side to move:
+    // every square while it is in check, else its pinned pieces.
+    Bitboard unsafeSquares() const;
 
     // Evaluation (src/eval).
     int evaluate();

@@ -33,9 +33,10 @@ int Searcher::quiesceMoves(int alpha, int beta) {
     // The children generate above this ply's list, so its bounds stay put.
     const int end = p.firstMove[ply + 1];
     Move* const moves = p.moveStack.data();
+    const Bitboard unsafe = p.unsafeSquares();
     for (int i = p.firstMove[ply]; i < end; ++i) {
         pickMove(i, end);
-        if (!p.makeMove(moves[i])) continue;
+        if (!p.makeMove(moves[i], unsafe)) continue;
         const int value = -quiesce(-beta, -alpha);
         p.takeBack();
         if (value > alpha) {

@@ -109,14 +109,16 @@ TEST(PinnedPieces, LoneOwnPiecesBetweenKingAndSlider) {
 }
 
 // Two boards walk the same tree in step, one testing the king after every
-// move, the other only where pinnedPieces says it must (out of check). They
-// must accept the same moves and keep the same list order, refusals included.
+// move, the other only where unsafeSquares says it must: every move in
+// check, else those of pinned pieces. They must accept the same moves and
+// keep the same list order, refusals included.
 void walkInStep(Position& full, Position& pinned, int depth) {
     full.generateMoves();
     pinned.generateMoves();
     const int ply = full.searchPly;
     const bool inCheck = pinned.inCheck(pinned.sideToMove);
-    const Bitboard unsafe = inCheck ? ~Bitboard{0} : pinned.pinnedPieces();
+    const Bitboard unsafe = pinned.unsafeSquares();
+    ASSERT_EQ(unsafe, inCheck ? ~Bitboard{0} : pinned.pinnedPieces());
     for (int i = full.firstMove[ply]; i < full.firstMove[ply + 1]; ++i) {
         const bool made = full.makeMove(full.moveStack[i]);
         ASSERT_EQ(pinned.makeMove(pinned.moveStack[i], unsafe), made) << full.moveStack[i].toText();
@@ -133,6 +135,11 @@ TEST(PinnedPieces, SkippingTheKingTestAcceptsTheSameMoves) {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
         "4k3/4r3/8/1b6/8/3n4/4B3/R3K2q w Q - 0 1",
+        // Checks by a pawn and by a knight, and a set-up with the kings side
+        // by side (every move refused but the king's own).
+        "4k3/8/8/8/8/8/3p4/4K2R w K - 0 1",
+        "4k3/8/8/8/8/5n2/4Q3/4K3 w - - 0 1",
+        "8/8/8/8/8/3k4/3K4/8 w - - 0 1",
     };
     for (const char* fen : fens) {
         auto full = boardFromFen(fen);

@@ -382,6 +382,37 @@ TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
     }
 }
 
+// --- long lines, on the real program --------------------------------------------
+
+// A sanitizer build holds freed memory back, so its peak says nothing here.
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMORY_PEAK_MEANINGLESS
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMORY_PEAK_MEANINGLESS
+#endif
+#endif
+
+// Ten megabytes of moves and as many of two-byte words: each line is carried
+// out as a short one would be, in memory of the order of the line's own. (A
+// list of every word, 16 bytes each, would take several times as much.)
+TEST(UciLongLines, AreCarriedOutInMemoryOfTheOrderOfTheLine) {
+    std::string moves;
+    for (int i = 0; i < 500'000; ++i) moves += "g1f3 g8f6 f3g1 f6g8 ";
+    std::string words;
+    for (int i = 0; i < 5'000'000; ++i) words += "a ";
+    const EngineOutput result = runEngine("uci\nposition startpos moves " + moves + "\n" + words + "\nisready\nquit\n");
+    const auto out = lines(result.out.substr(result.out.find("uciok\n") + 6));
+    ASSERT_EQ(out.size(), 3u);
+    // The history has room for 2047 game moves: the 2048th is refused.
+    EXPECT_EQ(out[0], "info string Illegal move: f6g8");
+    EXPECT_EQ(out[1], "info string Unknown command: " + words);
+    EXPECT_EQ(out[2], "readyok");
+#ifndef MEMORY_PEAK_MEANINGLESS
+    EXPECT_LT(result.maxRssKb, 80 * 1024) << "for 20 MB of lines";
+#endif
+}
+
 // --- go depth in both modes, on the real program -------------------------------
 
 struct DepthCase {

@@ -30,6 +30,7 @@ struct EngineOutput {
     std::string out;
     std::string err;
     int exitCode = -1;
+    long maxRssKb = 0;  // the most memory the engine held at once
 };
 
 // Starts the real engine binary, writes `input` to its standard input, closes
