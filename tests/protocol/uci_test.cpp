@@ -401,16 +401,25 @@ TEST(UciLongLines, AreCarriedOutInMemoryOfTheOrderOfTheLine) {
     for (int i = 0; i < 500'000; ++i) moves += "g1f3 g8f6 f3g1 f6g8 ";
     std::string words;
     for (int i = 0; i < 5'000'000; ++i) words += "a ";
-    const EngineOutput result = runEngine("uci\nposition startpos moves " + moves + "\n" + words + "\nisready\nquit\n");
-    const auto out = lines(result.out.substr(result.out.find("uciok\n") + 6));
-    ASSERT_EQ(out.size(), 3u);
+    EngineSession engine;
+    ASSERT_TRUE(engine.started());
+    auto next = [&] { return engine.readLine(20000).value_or("(no line)"); };
+    engine.send("uci\n");
+    while (next() != "uciok") ASSERT_GE(engine.peakMemoryKb(), 0) << "no uciok";
+    // The engine reads each whole line before it answers, so no pipe fills
+    // while both sides write.
+    engine.send("position startpos moves " + moves + "\n");
     // The history has room for 2047 game moves: the 2048th is refused.
-    EXPECT_EQ(out[0], "info string Illegal move: f6g8");
-    EXPECT_EQ(out[1], "info string Unknown command: " + words);
-    EXPECT_EQ(out[2], "readyok");
+    EXPECT_EQ(next(), "info string Illegal move: f6g8");
+    engine.send(words + "\n");
+    EXPECT_EQ(next(), "info string Unknown command: " + words);
+    engine.send("isready " + words + "\n");
+    EXPECT_EQ(next(), "readyok");
 #ifndef MEMORY_PEAK_MEANINGLESS
-    EXPECT_LT(result.maxRssKb, 80 * 1024) << "for 20 MB of lines";
+    EXPECT_LT(engine.peakMemoryKb(), 80 * 1024) << "for 20 MB of lines";
 #endif
+    engine.send("quit\n");
+    EXPECT_TRUE(engine.endsWithin(5000));
 }
 
 // --- go depth in both modes, on the real program -------------------------------

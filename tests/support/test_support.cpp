@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -212,6 +213,15 @@ EngineSession::~EngineSession() {
 }
 
 void EngineSession::send(const std::string& text) { writeAll(in, text); }
+
+long EngineSession::peakMemoryKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long peak = -1;
+    for (std::string field; status >> field;) {
+        if (field == "VmHWM:") status >> peak;
+    }
+    return peak;
+}
 
 void EngineSession::closeInput() {
     if (in >= 0) close(in);

@@ -70,6 +70,10 @@ public:
     // exit code.
     bool endsWithin(int ms);
     int exitCode() const { return status; }
+    // The most memory the running program has held at once, in kB (its own
+    // since it started: the copy of the test process it began as is not
+    // counted); -1 once it has ended.
+    long peakMemoryKb() const;
 
 private:
     int pid = -1;
