@@ -113,6 +113,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     // driver's limits only from its second.
     searcher.timeCheckEnabled = searcher.inputCheck.stops != nullptr;
     searcher.clockStops = false;
+    searcher.timeRanOut = false;
     searcher.stopSearch = false;
     searcher.completedMove = Move{};
     searcher.startTime = Clock::nowMs();
@@ -160,8 +161,9 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
         if (stopSearch) {
             pv[0][0] = completedMove;
             const int64_t elapsed = Clock::nowMs() - t0;
-            // A cut iteration counts with 1.2 times the time it ran.
-            recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
+            // An iteration the clock cut counts with 1.2 times the time it
+            // ran; one that a stop from outside cut says nothing of its depth.
+            if (timeRanOut) recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);

@@ -582,6 +582,27 @@ TEST_F(InputCheckTest, AStopEndsTheDriverAfterTheLastCompletedIteration) {
     }
 }
 
+// The clock's own cut records the cut depth (CutIterationPrintsNothing...);
+// a stop from outside does not: its iteration's duration says nothing of how
+// long that depth takes, and would make the next timed search start a depth
+// it cannot finish.
+TEST_F(InputCheckTest, AStopFromOutsideRecordsNoTimeForTheCutDepth) {
+    Clock::setSource(frozenClock);
+    auto reference = boardFromFen(MIDDLEGAME);
+    reference->searcher.searchFixedDepth(false, 2, reference->position);
+
+    auto board = boardFromFen(MIDDLEGAME);
+    install(*board, reference->searcher.nodes + 300);  // into depth 3
+    Clock::setSource(depthClock);
+    cutDepth = MAX_PLY;  // the clock itself never jumps
+    const auto out = lines(timed(*board, 0, 600000));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(board->searcher.stopSearch);
+    EXPECT_FALSE(board->searcher.timeRanOut);
+    EXPECT_TRUE(board->searcher.depthTimed[2]);
+    EXPECT_FALSE(board->searcher.depthTimed[3]);
+}
+
 TEST_F(DriverTest, EachCallStartsWithClearedTables) {
     auto board = boardFromFen(MIDDLEGAME);
     Searcher& s = board->searcher;
