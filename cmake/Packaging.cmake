@@ -73,13 +73,15 @@ set(CPACK_PACKAGE_VERSION ${TOLVARIN_VERSION})
 set(CPACK_PACKAGE_VENDOR "the Tolvarin authors")
 set(CPACK_PACKAGE_CONTACT "${TOLVARIN_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard-protocol front ends")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard-protocol and UCI front ends")
 set(CPACK_PACKAGE_DESCRIPTION
 "Tolvarin is a chess engine without a window of its own: a front end such as
-xboard starts it and talks to it in the xboard protocol, version 2. It keeps
-the game, refuses illegal moves, plays from a built-in opening book, searches
-with alpha-beta, quiescence search and iterative deepening under the time
-control, prints its thinking, and announces mates and draws.
+xboard starts it and talks to it in the xboard protocol, version 2, or in
+UCI. It keeps the game, refuses illegal moves, plays from a built-in opening
+book, searches with alpha-beta, quiescence search and iterative deepening
+under the time control, prints its thinking, and announces mates and draws.
+In analysis mode it thinks about the position on the board until told
+otherwise.
 The package registers the engine in xboard's engine list through a plugin
 entry, and brings two tools: tolvarin-perft counts the legal move tree of a
 position, tolvarin-bench measures the search.")

@@ -85,9 +85,12 @@ Own ownCommand(std::string_view line) {
     return Own::NONE;
 }
 
+// The same move: the score and the kind bits do not count.
+bool sameMove(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to && a.promote == b.promote; }
+
 bool isLegalRootMove(const Analysis& a, const Move& m) {
     for (const Move& legal : a.legalRootMoves) {
-        if (legal.from == m.from && legal.to == m.to && legal.promote == m.promote) return true;
+        if (sameMove(legal, m)) return true;
     }
     return false;
 }
@@ -99,8 +102,7 @@ int movesLeft(const Analysis& a, const Move* current) {
     const Position& p = a.loop.position;
     int index = -1;
     for (int i = 0; current != nullptr && i < p.rootMoveCount(); ++i) {
-        const Move& m = p.moveStack[i];
-        if (m.from == current->from && m.to == current->to && m.promote == current->promote) index = i;
+        if (sameMove(p.moveStack[i], *current)) index = i;
     }
     int left = 0;
     for (int i = index + 1; i < p.rootMoveCount(); ++i) left += isLegalRootMove(a, p.moveStack[i]);

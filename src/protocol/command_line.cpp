@@ -10,8 +10,9 @@ constexpr const char* VERSION = "0.6.2";
 constexpr const char* USAGE =
     "usage: tolvarin [--help | --version]\n"
     "Tolvarin is a chess engine for front ends that speak the xboard protocol,\n"
-    "version 2, such as xboard: the front end starts it and talks to it over\n"
-    "standard input and output. It needs no options.\n"
+    "version 2, such as xboard, or UCI (a UCI front end sends \"uci\" first):\n"
+    "the front end starts it and talks to it over standard input and output.\n"
+    "It needs no options.\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "The manual page tells more: man 6 tolvarin\n";

@@ -77,9 +77,11 @@ bool LineReader::hasWholeLine() {
 // The line is buffer[begin, end) without one "\r" at its end; the unread
 // text goes on at `next`.
 void LineReader::cutLine(std::string& line, size_t end, size_t next) {
-    if (begin == 0 && buffer.size() - next < end) {
+    if (begin == 0 && end >= READ_SIZE && buffer.size() - next < end) {
         // The buffer becomes the line and the shorter rest is copied: a long
-        // line is not copied.
+        // line is not copied. A short one is, so that it does not take the
+        // buffer's room for a whole read along (a search keeps the lines
+        // that arrive while it runs, any number of them).
         std::string rest = buffer.substr(next);
         line = std::move(buffer);
         line.resize(end);

@@ -7,8 +7,9 @@
 // falls over one of the engine's moves than the engine's own thinking and the
 // increment explain (the move travelling, being shown and being charged). It
 // is learned from the clock reading ("time") that follows each engine move;
-// the figure is the largest of the last few samples, so that a busy spell is
-// covered while it lasts and forgotten after it.
+// the figure is the largest of the last 16 samples, so that a busy spell is
+// covered while it lasts and forgotten after it, and a charge that only the
+// quick moves show is kept between them.
 class MoveCharge {
 public:
     // The engine moved `thinking` ms after it started on a clock of
@@ -25,7 +26,7 @@ public:
     int value() const;
 
 private:
-    static constexpr int SAMPLES = 8;
+    static constexpr int SAMPLES = 16;
     std::array<int, SAMPLES> samples{};
     int nextSample = 0;
     bool clockCurrent = false;  // read or set since the engine's last move

@@ -83,14 +83,24 @@ void send(const std::string& text) {
     std::fflush(stdout);
 }
 
-void sendInfo(const std::string& text) { send("info string " + text); }
+// Not built as one text: the text may hold a line of any length.
+void sendInfo(const std::string& text) {
+    std::fputs("info string ", stdout);
+    send(text);
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-std::vector<std::string_view> splitWords(std::string_view line) {
+// A line's words past this many are passed over: no command reads that far
+// (the moves of "position" past the history's capacity cannot be made), and a
+// list of every word of a long line of short words would take many times the
+// line's own memory.
+constexpr size_t MAX_WORDS = 2 * HISTORY_CAPACITY;
+
+std::vector<std::string_view> splitWords(std::string_view line, size_t most = MAX_WORDS) {
     std::vector<std::string_view> words;
     size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && words.size() < most) {
         while (i < line.size() && isBlank(line[i])) ++i;
         const size_t start = i;
         while (i < line.size() && !isBlank(line[i])) ++i;
@@ -327,7 +337,7 @@ SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
 }
 
 std::string_view firstWord(const std::string& line) {
-    const auto words = splitWords(line);
+    const auto words = splitWords(line, 1);
     return words.empty() ? std::string_view{} : words[0];
 }
 

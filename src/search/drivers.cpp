@@ -32,9 +32,9 @@ int64_t timeBudget(const SearchLimits& limits) {
     if (limits.movesToGo != SearchLimits::NONE) moves = std::min(moves, limits.movesToGo + 1);
     const int64_t kept = drain * moves;
     const int64_t timeLeft = limits.timeLeft;
-    if (timeLeft >= 2 * kept) return budget;
+    if (timeLeft >= CHARGE_TAPER * kept) return budget;
     if (timeLeft <= kept) return 0;
-    return budget * (timeLeft - kept) / kept;
+    return budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept);
 }
 
 SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
@@ -113,6 +113,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     // driver's limits only from its second.
     searcher.timeCheckEnabled = searcher.inputCheck.stops != nullptr;
     searcher.clockStops = false;
+    searcher.timeRanOut = false;
     searcher.stopSearch = false;
     searcher.completedMove = Move{};
     searcher.startTime = Clock::nowMs();
@@ -160,8 +161,9 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
         if (stopSearch) {
             pv[0][0] = completedMove;
             const int64_t elapsed = Clock::nowMs() - t0;
-            // A cut iteration counts with 1.2 times the time it ran.
-            recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
+            // An iteration the clock cut counts with 1.2 times the time it
+            // ran; one that a stop from outside cut says nothing of its depth.
+            if (timeRanOut) recordIterationTime(saturate(elapsed + elapsed / 5), iterationDepth);
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);

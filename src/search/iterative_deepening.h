@@ -22,9 +22,9 @@ SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int 
 // time left over the moves to go and one more, or in sudden death a thirtieth
 // of the time beyond the increment plus the increment. Computed in 64 bits.
 // The charge per move: once the time left no longer covers it, less the
-// increment, for twice the moves still to come (CHARGED_MOVES, or the moves
-// to go and one more when fewer), the budget shrinks in proportion to the
-// time beyond their charge, down to nothing.
+// increment, for CHARGE_TAPER times the moves still to come (CHARGED_MOVES,
+// or the moves to go and one more when fewer), the budget shrinks in
+// proportion to the time beyond their charge, down to nothing.
 int64_t timeBudget(const SearchLimits& limits);
 // The same for the xboard clock's numbers (clockLimits).
 int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge = 0);

@@ -31,14 +31,21 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 
 // The moves the timed driver keeps the front end's charge for. However fast
 // the engine plays, every move costs that charge, so in sudden death the clock
-// must hold it for the rest of the game; a long ending runs 40 to 60 more
-// moves. With the charge of this many moves left the budget is gone and the
-// engine plays depth 1, which costs next to nothing, so that these moves still
-// fit; from twice that charge down the budget falls off in proportion, rather
-// than all at once. At 0:10 and 80 ms a move, an engine that thought its whole
-// budget every move would last 79 moves instead of 49 (the charge alone allows
-// 125).
-constexpr int CHARGED_MOVES = 50;
+// must hold it for the rest of the game. With the charge of this many moves
+// left the budget is gone and the engine plays depth 1, which costs next to
+// nothing, so that these moves still fit; from CHARGE_TAPER times that charge
+// down the budget falls off in proportion. A long ending alone runs 40 to 60
+// more moves, but a front end that spends its charge alongside the engine's
+// thinking (xboard drawing the board: 75-110 ms, hidden behind any longer
+// search) shows it only on the moves found quickly, so that the figure is
+// often known only late; a taper that starts early brings out the rest. In
+// xboard at 0:10, with 60 moves kept a game of 71 moves ended with 0.16 s on
+// the clock and others ran out at moves 73 and 75; with 100, games of 64
+// moves ended with 2 s or more. At 0:10 and 80 ms a move an engine that
+// thought its whole budget every move lasts 119 moves (the charge alone
+// allows 125, today's budget 49).
+constexpr int CHARGED_MOVES = 100;
+constexpr int CHARGE_TAPER = 3;
 
 // What one search may spend, as the front end asked for it: the xboard clock
 // commands and the UCI "go" fill the same record. Every limit that is set

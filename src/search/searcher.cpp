@@ -51,7 +51,6 @@ int Searcher::repetitions() const { return position->repetitionCount(); }
 // search the saving of registers around them.
 void Searcher::lookAtClock() {
     const int64_t now = Clock::nowMs();
-    const bool timeUp =
-        clockStops && (now - stopTime > predictedTime[iterationDepth] || now >= ceilingTime || nodes >= nodeLimit);
-    if (timeUp || inputStops(now)) stopSearch = true;
+    if (clockStops && (now - stopTime > predictedTime[iterationDepth] || now >= ceilingTime)) timeRanOut = true;
+    if (timeRanOut || (clockStops && nodes >= nodeLimit) || inputStops(now)) stopSearch = true;
 }

@@ -69,6 +69,10 @@ public:
     InputCheck inputCheck;
     // The timed driver's limits apply: its second iteration and later.
     bool clockStops = false;
+    // The stop came from the timed driver's clock (its budget or ceiling),
+    // not from the input, a node limit or the fuzz targets' budget: only then
+    // does the cut iteration's duration say how long that depth takes.
+    bool timeRanOut = false;
     // The move of the last completed iteration of the running or last
     // driver call; none until its first iteration completes.
     Move completedMove;

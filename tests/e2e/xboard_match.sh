@@ -51,7 +51,7 @@ match() {
     (
         cd "$dir" || exit 1
         # Its own home: xboard reads and writes its settings there.
-        HOME=$dir DISPLAY=:$(head -1 display) timeout 150 xboard -fcp "$engine" -scp "$second" \
+        HOME=$dir DISPLAY=:$(head -1 display) timeout 300 xboard -fcp "$engine" -scp "$second" \
             -matchGames "$games" -saveGameFile games.pgn -testClaims true -testLegality true \
             -autoCallFlag true -ponderNextMove false -debug -nameOfDebugFile debug.log \
             -saveSettingsOnExit false -popupExitMessage false -noGUI "$@" >xboard.out 2>&1

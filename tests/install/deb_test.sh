@@ -33,7 +33,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 # Found by shlibdeps from the binaries, with versions.
 [[ $(field Depends) =~ (^|, )libc6\ \(\>=\ [0-9.]+\) ]] || fail "Depends lacks a versioned libc6: $(field Depends)"
 [[ $(field Depends) =~ (^|, )libstdc\+\+6\ \(\>=\ [0-9.]+\) ]] || fail "Depends lacks a versioned libstdc++6: $(field Depends)"
-grep -q "^ Description: chess engine for xboard-protocol front ends$" "$work/info" || fail "no one-line description"
+grep -q "^ Description: chess engine for xboard-protocol and UCI front ends$" "$work/info" || fail "no one-line description"
 grep -q "^  Tolvarin is a chess engine" "$work/info" || fail "no long description"
 
 dpkg-deb --contents "$deb" >"$work/contents" || fail "dpkg-deb --contents failed"

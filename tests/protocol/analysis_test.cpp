@@ -142,6 +142,25 @@ TEST_F(Analysing, AMoveRestartsTheAnalysisOnTheNewPosition) {
     EXPECT_TRUE(contains(legalMovesAfter("e2e4"), field[4])) << *line;
 }
 
+// "." after a move in the same write is carried out after the move, by the
+// new search: had it gone ahead of the move, the old search (at depth 7 or
+// more, in one of White's moves) would answer it.
+TEST_F(Analysing, TwoLinesInOneWriteAreCarriedOutInOrder) {
+    waitForDepth(6);
+    engine.send("e2e4\n.\n");
+    const auto status = nextLineStarting("stat01:", LIMIT_MS);
+    ASSERT_TRUE(status) << "no answer to .";
+    const auto field = words(*status);
+    ASSERT_GE(field.size(), 6u) << *status;
+    EXPECT_EQ(field[3], "1") << *status;
+    if (field.size() > 6) {
+        EXPECT_TRUE(contains(legalMovesAfter("e2e4"), field[6])) << *status;
+    }
+    const auto line = nextThinkingLine(LIMIT_MS);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(contains(legalMovesAfter("e2e4"), words(*line)[4])) << *line;
+}
+
 TEST_F(Analysing, ExitStopsTheOutputAndLeavesTheEngineAnswering) {
     const auto sent = Clock::now();
     engine.send("exit\n");

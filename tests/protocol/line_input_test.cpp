@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,31 @@ TEST(LineInput, ReadsALongLineFromAPipe) {
     const std::vector<std::string> lines = allLines(reader);
     writer.join();
     EXPECT_EQ(lines, (std::vector<std::string>{"a", longLine, "b"}));
+}
+
+// Hands out "isready\n" per read, as a front end writes its lines one by one.
+int oneLineReads = 0;
+ssize_t readOneLine(int, void* buffer, size_t) {
+    if (oneLineReads-- == 0) return 0;
+    std::memcpy(buffer, "isready\n", 8);
+    return 8;
+}
+
+// A search keeps the lines that arrive while it runs: a short line must not
+// hold on to the room the reader made for a whole read, or a thousand kept
+// lines would hold 64 MB.
+TEST(LineInput, AShortLineTakesNoMoreMemoryThanItsText) {
+    oneLineReads = 1000;
+    LineReader reader(-1, stderr, readOneLine);
+    std::vector<std::string> kept;
+    size_t held = 0;
+    for (std::string line; reader.readLine(line) == ReadResult::LINE;) {
+        EXPECT_EQ(line, "isready");
+        held += line.capacity();
+        kept.push_back(std::move(line));
+    }
+    EXPECT_EQ(kept.size(), 1000u);
+    EXPECT_LT(held, 1000u * 64);
 }
 
 TEST(LineInput, WaitingMeansAWholeLineOrTheEnd) {

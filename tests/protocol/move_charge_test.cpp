@@ -55,8 +55,8 @@ TEST(MoveCharge, LearnedFromTheReadingAfterEachEngineMove) {
     }
 }
 
-// The largest of the last 8 samples: a busy spell counts while it lasts.
-TEST(MoveCharge, ASpikeHoldsForEightMoves) {
+// The largest of the last 16 samples: a busy spell counts while it lasts.
+TEST(MoveCharge, ASpikeHoldsForSixteenMoves) {
     ClockSettings clock;
     int centiseconds = 60000;
     const auto moveCharged = [&](int charge) {
@@ -67,7 +67,7 @@ TEST(MoveCharge, ASpikeHoldsForEightMoves) {
     };
     moveCharged(80);
     moveCharged(210);
-    for (int move = 1; move <= 7; ++move) {
+    for (int move = 1; move <= 15; ++move) {
         moveCharged(80);
         EXPECT_EQ(clock.charge.value(), 210) << move;
     }

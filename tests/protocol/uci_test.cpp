@@ -133,7 +133,7 @@ TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
     const ClockCase cases[] = {
         {MIDDLEGAME, "level 40 5 0\ntime 30000", "go wtime 300000 btime 7 movestogo 40"},
         {MIDDLEGAME, "level 0 2 3\ntime 12000", "go wtime 120000 winc 3000 btime 60000 binc 0"},
-        {MIDDLEGAME_BLACK, "level 0 1 0\ntime 6000", "go wtime 1000 btime 60000"},
+        {MIDDLEGAME_BLACK, "level 0 1:30 0\ntime 9000", "go wtime 1000 btime 90000"},
         {MIDDLEGAME_BLACK, "level 10 1 1\ntime 400", "go wtime 1000 btime 4000 movestogo 10 binc 1000"},
         {MIDDLEGAME, "level 0 0:01 1\ntime 50", "go wtime 500 btime 500 winc 1000"},  // a ceiling below zero
     };
@@ -183,16 +183,17 @@ TEST_F(UciTest, ChargePerMoveIsLearnedWithMoveOverheadTheLeast) {
         std::string script;
         int64_t budget, ceiling;
     } const cases[] = {
-        // 2000 ms charged: the ceiling keeps it, and 50 moves of it are more
+        // 2000 ms charged: the ceiling keeps it, and 100 moves of it are more
         // than the clock holds, so the budget is gone.
         {mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0, 16000},
         {"setoption name Move Overhead value 2500\n" + mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0,
          15500},
-        // A new game forgets the charge: Move Overhead alone, 300 ms, for 50
-        // moves is 15 s, which shrinks the budget of 600 ms to a fifth.
-        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 18000\n", 120, 17438},
+        // A new game forgets the charge: Move Overhead alone, 300 ms, keeps
+        // 30 s for 100 moves and tapers from three times that, so at 45 s the
+        // budget of 1500 ms is a quarter of it.
+        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 45000\n", 375, 43594},
         // A go without the clock between them leaves no sample.
-        {mate + "go wtime 20000\n" + mate + "go depth 1\n" + mate + "go wtime 18000\n", 120, 17438},
+        {mate + "go wtime 46000\n" + mate + "go depth 1\n" + mate + "go wtime 45000\n", 375, 43594},
     };
     for (const auto& c : cases) {
         auto board = startBoard();
@@ -226,7 +227,7 @@ TEST_F(UciTest, NodesStopTheSearchAtTheFirstLookPastThem) {
 
 TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
     for (const auto& [go, budget, ceiling] : {std::tuple{"go movetime 2000", int64_t{-1}, int64_t{2000}},
-                                               std::tuple{"go movetime 1500 wtime 60000", int64_t{2000}, int64_t{1500}},
+                                               std::tuple{"go movetime 1500 wtime 90000", int64_t{3000}, int64_t{1500}},
                                                std::tuple{"go movetime 0", int64_t{-1}, int64_t{0}}}) {
         auto board = startBoard();
         const std::string out = runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\n" + go + "\n");
@@ -379,6 +380,46 @@ TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
         const std::string outOff = runLoop(*searched, std::string("uci\n") + off + "go depth 1\n");
         EXPECT_EQ(linesStarting(outOff, "info depth").size(), 1u) << off;
     }
+}
+
+// --- long lines, on the real program --------------------------------------------
+
+// A sanitizer build holds freed memory back, so its peak says nothing here.
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMORY_PEAK_MEANINGLESS
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMORY_PEAK_MEANINGLESS
+#endif
+#endif
+
+// Ten megabytes of moves and as many of two-byte words: each line is carried
+// out as a short one would be, in memory of the order of the line's own. (A
+// list of every word, 16 bytes each, would take several times as much.)
+TEST(UciLongLines, AreCarriedOutInMemoryOfTheOrderOfTheLine) {
+    std::string moves;
+    for (int i = 0; i < 500'000; ++i) moves += "g1f3 g8f6 f3g1 f6g8 ";
+    std::string words;
+    for (int i = 0; i < 5'000'000; ++i) words += "a ";
+    EngineSession engine;
+    ASSERT_TRUE(engine.started());
+    auto next = [&] { return engine.readLine(20000).value_or("(no line)"); };
+    engine.send("uci\n");
+    while (next() != "uciok") ASSERT_GE(engine.peakMemoryKb(), 0) << "no uciok";
+    // The engine reads each whole line before it answers, so no pipe fills
+    // while both sides write.
+    engine.send("position startpos moves " + moves + "\n");
+    // The history has room for 2047 game moves: the 2048th is refused.
+    EXPECT_EQ(next(), "info string Illegal move: f6g8");
+    engine.send(words + "\n");
+    EXPECT_EQ(next(), "info string Unknown command: " + words);
+    engine.send("isready " + words + "\n");
+    EXPECT_EQ(next(), "readyok");
+#ifndef MEMORY_PEAK_MEANINGLESS
+    EXPECT_LT(engine.peakMemoryKb(), 80 * 1024) << "for 20 MB of lines";
+#endif
+    engine.send("quit\n");
+    EXPECT_TRUE(engine.endsWithin(5000));
 }
 
 // --- go depth in both modes, on the real program -------------------------------

@@ -119,7 +119,7 @@ TEST(UciTiming, MoveTimeIsKept) {
 TEST(UciTiming, TwoSecondsOnTheClockAreNeverOverrun) {
     UciEngine engine;
     ASSERT_TRUE(engine.ready);
-    engine.send("setoption name Move Overhead value 20");
+    engine.send("setoption name Move Overhead value 5");
     std::string position = std::string("position fen ") + MIDDLEGAME + " moves";
     int64_t left = 2000;
     int64_t spent = 0;

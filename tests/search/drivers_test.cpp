@@ -94,8 +94,8 @@ TEST(TimeCeiling, ReserveGrowsToAChargeLargerThanIt) {
     for (const CeilingCase& c : cases) EXPECT_EQ(timeCeiling(c.timeLeft, c.charge), c.ceiling) << c.timeLeft;
 }
 
-// The front end's charge per move changes nothing while the time left covers
-// it for twice the moves still to come, less the increment: 50 moves in
+// The front end's charge per move, less the increment, changes nothing while
+// the time left covers it for three times the moves still to come: 100 in
 // sudden death, fewer when the control ends sooner.
 TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
     struct Control {
@@ -103,11 +103,11 @@ TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
         int shrinksBelow;  // ms, at a charge of 80 ms
     };
     const Control controls[] = {
-        {0, 0, 0, 8000},   // sudden death: 2 x 50 moves
-        {12, 0, 0, 8000},  // the moves already made do not count
-        {0, 30, 0, 5000},  // the increment pays 30 ms of each move
-        {0, 0, 40, 6560},  // 41 moves to the control
-        {35, 0, 40, 960},  // 6 moves to the control
+        {0, 0, 0, 24000},     // sudden death: 3 x 100 moves
+        {12, 0, 0, 24000},    // the moves already made do not count
+        {0, 30, 0, 15000},    // the increment pays 30 ms of each move
+        {0, 0, 40, 9840},     // 41 moves to the control
+        {35, 0, 40, 1440},    // 6 moves to the control
         {0, 80, 0, INT_MIN},  // the increment pays it all: never shrinks
     };
     for (const Control& c : controls) {
@@ -133,15 +133,15 @@ TEST(TimeBudget, ShrinksToNothingAsTheChargeTakesTheClock) {
         int64_t budget;
     };
     const ChargedCase cases[] = {
-        {0, 0, 0, 8000, 80, 266},  // 8000 / 30, as without a charge
-        {0, 0, 0, 7999, 80, 265},  // 266 * 3999 / 4000
-        {0, 0, 0, 6000, 80, 100},  // 200 * 2000 / 4000
-        {0, 0, 0, 4001, 80, 0},    // 133 * 1 / 4000
-        {0, 0, 0, 4000, 80, 0},
+        {0, 0, 0, 24000, 80, 800},  // 24000 / 30, as without a charge
+        {0, 0, 0, 23999, 80, 798},  // 799 * 15999 / 16000
+        {0, 0, 0, 16000, 80, 266},  // 533 * 8000 / 16000
+        {0, 0, 0, 8001, 80, 0},     // 266 * 1 / 16000
+        {0, 0, 0, 8000, 80, 0},
         {0, 0, 0, 1000, 80, 0},
-        {0, 30, 0, 4000, 80, 97},       // (30 + 3970 / 30) * 1500 / 2500
-        {35, 0, 40, 900, 80, 131},      // 900 / 6 * 420 / 480
-        {40, 0, 40, 150, 80, 131},      // the last move of the control: 150 * 70 / 80
+        {0, 30, 0, 10000, 80, 181},     // (30 + 9970 / 30) * 5000 / 10000
+        {35, 0, 40, 900, 80, 65},       // 900 / 6 * 420 / 960
+        {40, 0, 40, 150, 80, 65},       // the last move of the control: 150 * 70 / 160
         {0, 0, 0, 1000000, 20000, 0},   // a huge charge
         {0, 0, 0, INT_MAX, INT_MAX, 0},  // computed in 64 bits
         {0, 0, 0, -100, 80, -3},        // no budget to shrink
@@ -386,8 +386,8 @@ TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
     const ChargeCase cases[] = {
         // Budget 300 ms: depth 3 would start at its end.
         {MIDDLEGAME, 0, 9000, 0, 2},
-        {MIDDLEGAME, 0, 9000, 90, 2},   // the clock still holds 100 moves' charge
-        {MIDDLEGAME, 0, 9000, 180, 1},  // only 50 moves' charge: no budget
+        {MIDDLEGAME, 0, 9000, 30, 2},  // the clock still holds 300 moves' charge
+        {MIDDLEGAME, 0, 9000, 90, 1},  // only 100 moves' charge: no budget
         // The increment pays the charge, and the ceiling at 1200 ms or 500 ms stops it.
         {STALEMATE, 2000, 1500, 0, 11},
         {STALEMATE, 2000, 1500, 1000, 4},
@@ -580,6 +580,27 @@ TEST_F(InputCheckTest, AStopEndsTheDriverAfterTheLastCompletedIteration) {
         EXPECT_EQ(timedDriver ? timed(*board, 0, 600000) : fixedDepth(*board, 10), "");
         EXPECT_FALSE(board->searcher.bestMove().isNone());
     }
+}
+
+// The clock's own cut records the cut depth (CutIterationPrintsNothing...);
+// a stop from outside does not: its iteration's duration says nothing of how
+// long that depth takes, and would make the next timed search start a depth
+// it cannot finish.
+TEST_F(InputCheckTest, AStopFromOutsideRecordsNoTimeForTheCutDepth) {
+    Clock::setSource(frozenClock);
+    auto reference = boardFromFen(MIDDLEGAME);
+    reference->searcher.searchFixedDepth(false, 2, reference->position);
+
+    auto board = boardFromFen(MIDDLEGAME);
+    install(*board, reference->searcher.nodes + 300);  // into depth 3
+    Clock::setSource(depthClock);
+    cutDepth = MAX_PLY;  // the clock itself never jumps
+    const auto out = lines(timed(*board, 0, 600000));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(board->searcher.stopSearch);
+    EXPECT_FALSE(board->searcher.timeRanOut);
+    EXPECT_TRUE(board->searcher.depthTimed[2]);
+    EXPECT_FALSE(board->searcher.depthTimed[3]);
 }
 
 TEST_F(DriverTest, EachCallStartsWithClearedTables) {

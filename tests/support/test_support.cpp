@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -134,8 +136,10 @@ EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std:
         if (pipes.fds[i].fd >= 0) close(pipes.fds[i].fd);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.maxRssKb = usage.ru_maxrss;
     return result;
 }
 
@@ -209,6 +213,15 @@ EngineSession::~EngineSession() {
 }
 
 void EngineSession::send(const std::string& text) { writeAll(in, text); }
+
+long EngineSession::peakMemoryKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long peak = -1;
+    for (std::string field; status >> field;) {
+        if (field == "VmHWM:") status >> peak;
+    }
+    return peak;
+}
 
 void EngineSession::closeInput() {
     if (in >= 0) close(in);

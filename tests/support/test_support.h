@@ -30,6 +30,7 @@ struct EngineOutput {
     std::string out;
     std::string err;
     int exitCode = -1;
+    long maxRssKb = 0;  // the most memory the engine held at once
 };
 
 // Starts the real engine binary, writes `input` to its standard input, closes
@@ -69,6 +70,10 @@ public:
     // exit code.
     bool endsWithin(int ms);
     int exitCode() const { return status; }
+    // The most memory the running program has held at once, in kB (its own
+    // since it started: the copy of the test process it began as is not
+    // counted); -1 once it has ended.
+    long peakMemoryKb() const;
 
 private:
     int pid = -1;

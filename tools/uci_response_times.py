@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Response times of the engine in UCI mode, through a pipe.
 
-    uci_response_times.py ENGINE [SAMPLES]
+    tools/uci_response_times.py ENGINE [SAMPLES]
 
 Starts ENGINE, and SAMPLES times (200 unless given) starts "go infinite" on
 a middlegame, waits a random 20-300 ms, sends "isready" and times the
