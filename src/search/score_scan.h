@@ -29,8 +29,8 @@ inline __m128 loadScores(const Move* m) {
 #endif
 
 // The highest of 0 and the scores of m[start .. end - 1]; a negative score
-// counts as 0. It sets the scores of m[end .. end + 3] to 0 first: those
-// slots belong to the next ply's list, free between picks.
+// counts as 0. It sets the scores of m[end .. end + 3] (or the whole moves)
+// to 0 first: those slots belong to the next ply's list, free between picks.
 //
 // SSE2 has a maximum of floats but none of 32-bit integers, so the scores are
 // compared as the floats their bits make: up to LARGEST_SCANNED_SCORE their
@@ -39,14 +39,16 @@ inline __m128 loadScores(const Move* m) {
 // maximum starts from (the maximum returns its second operand, the one
 // carried, when the first is not a number).
 inline int32_t highestScoreOrZero(Move* m, int start, int end) {
-    for (int i = end; i < end + 4; ++i) m[i].score = 0;
 #if defined(__SSE2__)
+    _mm_storeu_ps(reinterpret_cast<float*>(m + end), _mm_setzero_ps());
+    _mm_storeu_ps(reinterpret_cast<float*>(m + end + 2), _mm_setzero_ps());
     __m128 best = _mm_setzero_ps();
     for (int i = start; i < end; i += 4) best = _mm_max_ps(loadScores(m + i), best);
     best = _mm_max_ps(best, _mm_movehl_ps(best, best));
     best = _mm_max_ss(best, _mm_shuffle_ps(best, best, 1));
     return _mm_cvtsi128_si32(_mm_castps_si128(best));
 #else
+    for (int i = end; i < end + 4; ++i) m[i].score = 0;
     int32_t best = 0;
     for (int i = start; i < end; ++i) best = std::max(best, m[i].score);
     return best;
