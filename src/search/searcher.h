@@ -102,9 +102,12 @@ public:
     void updatePV(const Move& move);
     int repetitions() const;
 
-    // Alpha-beta (alpha_beta.cpp) and quiescence (quiesce.cpp).
+    // Alpha-beta (alpha_beta.cpp) and quiescence (quiesce.cpp). searchMoves
+    // stays out of line, where link-time optimisation would inline it back
+    // into search; quiesceMoves does better inline, as quiesce's frame is the
+    // bounded evaluation's anyway.
     int search(int depth, int alpha, int beta);
-    int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
+    [[gnu::noinline]] int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
     int quiesce(int alpha, int beta);
     int quiesceMoves(int alpha, int beta);
 
