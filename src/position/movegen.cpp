@@ -1,3 +1,7 @@
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "position/position.h"
 
 // Both generators append the side to move's moves at firstMove[searchPly + 1]
@@ -45,7 +49,26 @@ struct MoveWriter {
         *slot = Move(from, to, promote, bits, score);
         next = slot + 1;
     }
-    void quiet(int from, int to, int bits) { put(from, to, 0, bits, history[from][to]); }
+    // A quiet move's first four bytes are written whole, with no target, and
+    // then the target over its byte: two stores where four fields take four.
+    void quiet(int from, int to, int bits) {
+        Move* __restrict slot = next;
+        const uint32_t head = headOf(from, bits);
+        std::memcpy(static_cast<void*>(slot), &head, sizeof head);
+        slot->to = static_cast<int8_t>(to);
+        slot->score = history[from][to];
+        next = slot + 1;
+    }
+    static uint32_t headOf(int from, int bits) {
+        if constexpr (std::endian::native == std::endian::little) {
+            static_assert(offsetof(Move, from) == 0 && offsetof(Move, bits) == 3);
+            return static_cast<uint8_t>(from) | static_cast<uint32_t>(bits) << 24;
+        }
+        const Move move(from, 0, 0, bits, 0);
+        uint32_t head;
+        std::memcpy(&head, &move, sizeof head);
+        return head;
+    }
     void capture(int from, int to, int moverValue) {
         put(from, to, 0, BIT_CAPTURE, 100000 + 10 * Position::pieceValue[piece[to]] - moverValue);
     }
