@@ -159,8 +159,8 @@ void Position::generateMoves() {
     };
     auto jump = [&](int s, const int (&targets)[9], int value) {
         for (const int* t = targets; *t != -1; ++t) {
-            if (isEnemy(*t)) out.capture(s, *t, value);
-            else if (isEmpty(*t)) out.quiet(s, *t, 0);
+            if (isEmpty(*t)) out.quiet(s, *t, 0);
+            else if (isEnemy(*t)) out.capture(s, *t, value);
         }
     };
     auto forEach = [&](int type, auto visit) { forEachPiece(lists, side, type, visit); };
