@@ -117,6 +117,9 @@ void Position::generateMoves() {
     const Bitboard pawnSet = lists.sets[side][PAWN];
     const Bitboard capturers = pawnSet & pawnsAttacking(white, enemies);
     const Bitboard steppers = pawnSet & (white ? empty << 8 : empty >> 8);
+    // Those on their first two rows with both squares ahead empty.
+    const Bitboard doubleSteppers =
+        white ? steppers & (empty << 16) & 0xFFFF000000000000ULL : steppers & (empty >> 16) & 0xFFFFULL;
     for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
         const int s = pawns[i];
         if ((capturers >> s) & 1) {
@@ -135,8 +138,7 @@ void Position::generateMoves() {
             out.promotions(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
         } else {
             out.quiet(s, t, BIT_PAWN_MOVE);
-            const bool home = white ? s >= 48 : s < 16;
-            if (home && isEmpty(t + step)) out.quiet(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
+            if ((doubleSteppers >> s) & 1) out.quiet(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
         }
     }
 
