@@ -145,25 +145,29 @@ void Position::generateMoves() {
     // Sliders stop at the first occupied square of each ray.
     int mobilityCount = 0;
     auto slide = [&](int s, const int (&rays)[4][8], int value, bool countsMobility) {
+        MoveWriter w = out;
         for (int d = 0; d < 4; ++d) {
             for (const int* t = rays[d]; *t != -1; ++t) {
                 if (!isEmpty(*t)) {
                     if (isEnemy(*t)) {
                         mobilityCount += countsMobility;
-                        out.capture(s, *t, value);
+                        w.capture(s, *t, value);
                     }
                     break;
                 }
                 mobilityCount += countsMobility;
-                out.quiet(s, *t, 0);
+                w.quiet(s, *t, 0);
             }
         }
+        out = w;
     };
     auto jump = [&](int s, const int (&targets)[9], int value) {
+        MoveWriter w = out;
         for (const int* t = targets; *t != -1; ++t) {
-            if (isEmpty(*t)) out.quiet(s, *t, 0);
-            else if (isEnemy(*t)) out.capture(s, *t, value);
+            if (isEmpty(*t)) w.quiet(s, *t, 0);
+            else if (isEnemy(*t)) w.capture(s, *t, value);
         }
+        out = w;
     };
     auto forEach = [&](int type, auto visit) { forEachPiece(lists, side, type, visit); };
 
