@@ -120,6 +120,10 @@ void Position::generateMoves() {
     // Those on their first two rows with both squares ahead empty.
     const Bitboard doubleSteppers =
         white ? steppers & (empty << 16) & 0xFFFF000000000000ULL : steppers & (empty >> 16) & 0xFFFFULL;
+    // Each part writes through a copy of `out` that stays in registers: the
+    // steps below reach `out` by reference, and GCC would otherwise keep a
+    // flag of whether its pointer had moved, set again at every move.
+    MoveWriter w = out;
     for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
         const int s = pawns[i];
         if ((capturers >> s) & 1) {
@@ -128,19 +132,20 @@ void Position::generateMoves() {
                 if (offset == leftCapture ? f == 0 : f == 7) continue;
                 const int t = s + offset;
                 if (!isEnemy(t)) continue;
-                if (onLastRank(t)) out.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
-                else out.pawnCapture(s, t);
+                if (onLastRank(t)) w.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
+                else w.pawnCapture(s, t);
             }
         }
         if (!((steppers >> s) & 1)) continue;
         const int t = s + step;
         if (onLastRank(t)) {
-            out.promotions(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
+            w.promotions(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
         } else {
-            out.quiet(s, t, BIT_PAWN_MOVE);
-            if ((doubleSteppers >> s) & 1) out.quiet(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
+            w.quiet(s, t, BIT_PAWN_MOVE);
+            if ((doubleSteppers >> s) & 1) w.quiet(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
         }
     }
+    out = w;
 
     // Sliders stop at the first occupied square of each ray.
     int mobilityCount = 0;
