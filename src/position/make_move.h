@@ -6,6 +6,7 @@
 // in the engine, which holds more code than the bench). The full rules
 // (castling, en passant, promotions) are in make_move.cpp.
 #include <bit>
+#include <cstring>
 
 #include "position/position.h"
 
@@ -26,8 +27,7 @@
     const int from = u.move.from;
     const int to = u.move.to;
     const int captured = u.captured;
-    castleRights = u.savedCastleRights;
-    epSquare = u.savedEpSquare;
+    std::memcpy(&castleRights, &u.savedCastleRights, 2);
     fiftyCount = u.savedFiftyCount;
 
     const int type = piece[to];
@@ -116,8 +116,7 @@ inline Bitboard Position::unsafeSquares() const {
     UndoRecord& u = undoStack[gamePly];
     u.move = move;
     u.captured = static_cast<int8_t>(captured);
-    u.savedCastleRights = static_cast<int8_t>(castleRights);
-    u.savedEpSquare = static_cast<int8_t>(epSquare);
+    std::memcpy(&u.savedCastleRights, &castleRights, 2);
     u.savedFiftyCount = fiftyCount;
     ++searchPly;
     ++gamePly;

@@ -62,8 +62,9 @@ public:
     int sideToMove = WHITE;
     int opponent = BLACK;
     PieceLists pieceLists;
-    int castleRights = 15;
-    int epSquare = -1;
+    // Bytes side by side, as in the undo record, which saves both in one copy.
+    int8_t castleRights = 15;
+    int8_t epSquare = -1;
     int fiftyCount = 0;
     int searchPly = 0;
     int gamePly = 0;

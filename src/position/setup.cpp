@@ -145,7 +145,10 @@ void Position::readCastlingAndEnPassant(std::string_view fen, size_t start) {
     }
     size_t ep = i + 2;
     auto byte = [&fen](size_t k) -> int { return static_cast<unsigned char>(fen[k]); };
-    if (ep + 1 < n && fen[ep] != '-') epSquare = (byte(ep) - 'a') + 8 * (8 - (byte(ep + 1) - '0'));
+    if (ep + 1 >= n || fen[ep] == '-') return;
+    const int square = (byte(ep) - 'a') + 8 * (8 - (byte(ep + 1) - '0'));
+    // Off the board is no square (the byte field would wrap it onto one).
+    epSquare = static_cast<int8_t>(square >= 0 && square < 64 ? square : -1);
 }
 
 // One king per colour, no pawn on the first or last rank, and no more pieces

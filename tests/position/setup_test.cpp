@@ -80,6 +80,7 @@ TEST(Setup, EnPassantSquareOnlyWhereADoubleStepCouldHaveMadeIt) {
         {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", -1}, // the target square is occupied
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d4 0 1", -1},   // not on rank 6
         {"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", -1},   // off the board
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d\x16 0 1", -1}, // off the board, 256 past d6
     };
     for (const Case& c : cases) EXPECT_EQ(boardFromFen(c.fen)->position.epSquare, c.ep) << c.fen;
 }
