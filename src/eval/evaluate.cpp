@@ -229,7 +229,7 @@ constexpr PieceSpreads makePieceSpreads() {
 
 constexpr PieceSpreads PIECE_SPREADS = makePieceSpreads();
 
-const PieceSpread& spreadOf(const PieceLists& lists, int c) { return PIECE_SPREADS.byKey[lists.countKey[c]]; }
+const PieceSpread& spreadOf(const PieceLists& lists, int c) { return PIECE_SPREADS.byKey[lists.material[c].countKey]; }
 
 // Piece lead and trade-down come first and belong to both formulas. The
 // trade-down bonus compares with the material of the search root, not with
@@ -240,8 +240,8 @@ const PieceSpread& spreadOf(const PieceLists& lists, int c) { return PIECE_SPREA
 template <bool BOUNDED>
 [[gnu::always_inline]] inline int evaluation(Position& p, PawnCache& cache, int alpha, int beta) {
     const PieceLists& lists = p.pieceLists;
-    const int materialWhite = lists.nonPawnMaterial[WHITE];
-    const int materialBlack = lists.nonPawnMaterial[BLACK];
+    const int materialWhite = lists.material[WHITE].nonPawnMaterial;
+    const int materialBlack = lists.material[BLACK].nonPawnMaterial;
     const bool middlegame = materialWhite > MIDDLEGAME_THRESHOLD && materialBlack > MIDDLEGAME_THRESHOLD;
     p.pieceMaterialWhite = materialWhite;
     p.pieceMaterialBlack = materialBlack;

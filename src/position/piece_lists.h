@@ -1,5 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "position/bitboards.h"
 
 class Position;
@@ -11,6 +15,23 @@ inline constexpr int NON_PAWN_VALUE[6] = {0, 300, 300, 500, 900, 0};
 // + rooks, one number for the three counts (each at most 10) by which the
 // evaluation looks up the bounds of their terms.
 inline constexpr int COUNT_KEY_STEP[6] = {0, 121, 11, 1, 0, 0};
+
+// A colour's two sums over its listed pieces: NON_PAWN_VALUE and COUNT_KEY_STEP.
+struct MaterialSums {
+    int32_t nonPawnMaterial;
+    int32_t countKey;
+};
+// What a piece adds to both sums, as one word: add and take change both with
+// one addition. Neither half carries into the other, as each sum stays
+// between 0 and its colour's full count.
+inline constexpr uint64_t MATERIAL_STEP[6] = {
+    std::bit_cast<uint64_t>(MaterialSums{NON_PAWN_VALUE[0], COUNT_KEY_STEP[0]}),
+    std::bit_cast<uint64_t>(MaterialSums{NON_PAWN_VALUE[1], COUNT_KEY_STEP[1]}),
+    std::bit_cast<uint64_t>(MaterialSums{NON_PAWN_VALUE[2], COUNT_KEY_STEP[2]}),
+    std::bit_cast<uint64_t>(MaterialSums{NON_PAWN_VALUE[3], COUNT_KEY_STEP[3]}),
+    std::bit_cast<uint64_t>(MaterialSums{NON_PAWN_VALUE[4], COUNT_KEY_STEP[4]}),
+    std::bit_cast<uint64_t>(MaterialSums{NON_PAWN_VALUE[5], COUNT_KEY_STEP[5]}),
+};
 
 // The occupied squares of each colour and piece type. The order inside a list
 // matters: move generation visits pieces in list order, so it decides the
@@ -31,10 +52,9 @@ public:
     // end to end (other squares: stale): make and take back move an entry
     // without working out which list it is in.
     int slot[64] = {};
-    // The sums of NON_PAWN_VALUE and of COUNT_KEY_STEP over each colour's
+    // Per colour, the sums of NON_PAWN_VALUE and of COUNT_KEY_STEP over its
     // listed pieces.
-    int nonPawnMaterial[2] = {};
-    int countKey[2] = {};
+    MaterialSums material[2] = {};
 
     // Empties all lists, then appends every occupied square in ascending order.
     void rebuild(const Position& position);
@@ -44,8 +64,7 @@ public:
         const int n = counts[color][type]++;
         squares[color][type][n] = square;
         slot[square] = entryOf(color, type, n);
-        nonPawnMaterial[color] += NON_PAWN_VALUE[type];
-        countKey[color] += COUNT_KEY_STEP[type];
+        changeMaterial(color, MATERIAL_STEP[type]);
         sets[color][type] |= bitOf(square);
         occupied[color] |= bitOf(square);
     }
@@ -67,8 +86,7 @@ public:
         const int i = slot[square];
         entries()[i] = last;
         slot[last] = i;
-        nonPawnMaterial[color] -= NON_PAWN_VALUE[type];
-        countKey[color] -= COUNT_KEY_STEP[type];
+        changeMaterial(color, -MATERIAL_STEP[type]);
         sets[color][type] ^= bitOf(square);
         occupied[color] ^= bitOf(square);
     }
@@ -99,6 +117,13 @@ public:
     Bitboard all() const { return occupied[0] | occupied[1]; }
 
 private:
+    void changeMaterial(int color, uint64_t step) {
+        uint64_t both;
+        std::memcpy(&both, &material[color], sizeof both);
+        both += step;
+        std::memcpy(&material[color], &both, sizeof both);
+    }
+
     // All lists as one block of 2 x 6 x MAX_PER_LIST entries, indexed by slot.
     int* entries() { return &squares[0][0][0]; }
 };

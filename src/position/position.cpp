@@ -59,8 +59,7 @@ void PieceLists::rebuild(const Position& position) {
         for (Bitboard& set : perColor) set = 0;
     }
     occupied[WHITE] = occupied[BLACK] = 0;
-    nonPawnMaterial[WHITE] = nonPawnMaterial[BLACK] = 0;
-    countKey[WHITE] = countKey[BLACK] = 0;
+    material[WHITE] = material[BLACK] = MaterialSums{};
     for (int s = 0; s < 64; ++s) {
         if (position.piece[s] != EMPTY) add(position.color[s], position.piece[s], s);
     }
@@ -107,8 +106,8 @@ bool Position::isConsistent() const {
             }
             listed += n;
         }
-        if (pieceLists.count(c, KING) != 1 || pieceLists.nonPawnMaterial[c] != material) return false;
-        if (pieceLists.countKey[c] != key) return false;
+        if (pieceLists.count(c, KING) != 1 || pieceLists.material[c].nonPawnMaterial != material) return false;
+        if (pieceLists.material[c].countKey != key) return false;
     }
     int occupied = 0;
     for (int s = 0; s < 64; ++s) {
