@@ -162,8 +162,8 @@ GameRecord playGame(const FrontEnd& frontEnd) {
 
 // 150 moves in all, 75 of them the engine's: 150 of its own would cost 12 s
 // in charges alone. Spent alongside the thinking, 80 ms a move allow 125 of
-// the engine's moves at most, and it learns the charge only from a move it
-// finds in less than 80 ms.
+// the engine's moves at most, and no move slower than 80 ms shows anything
+// of the charge beyond its thinking.
 TEST(SuddenDeath, ChargedEightyMsAMoveTheClockLastsTheGame) {
     const FrontEnd frontEnds[] = {
         {"added", false, 150},
