@@ -26,8 +26,8 @@ constexpr int rowOf(int s) { return s >> 3; }
 constexpr int MAX_PLY = 64;
 // No position yields more than about 330 pseudo-legal moves (nine queens,
 // two of each other piece and both castlings), so 512 per ply over the
-// 63 plies that can generate can never overflow the stack, nor the one slot
-// past the deepest list that the search's move picking writes to.
+// 63 plies that can generate can never overflow the stack, nor the four
+// slots past the deepest list that the search's move picking uses.
 constexpr int MOVES_PER_PLY = 512;
 constexpr int MOVE_STACK_SIZE = MAX_PLY * MOVES_PER_PLY;
 // Entries of game history. A move line is refused when it would leave no

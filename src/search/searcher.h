@@ -9,11 +9,15 @@
 #include "position/move.h"
 #include "position/position.h"
 #include "search/iterative_deepening.h"
+#include "search/score_scan.h"
 #include "search/search_limits.h"
 
 // History entries never exceed this, so that a move score (an entry plus the
 // principal-variation bonus of markPVMove) always fits in an int.
 constexpr int HISTORY_LIMIT = 1 << 30;
+// The largest move score is a full history entry with that bonus, and the
+// pick's scans take it as it is.
+static_assert(HISTORY_LIMIT + 1000000 <= LARGEST_SCANNED_SCORE);
 
 // The state of the search: principal-variation table, history table, node
 // count, clock values, per-depth timing statistics and the search flags.
@@ -156,25 +160,26 @@ inline void Searcher::pickMove(int start, int end) {
 inline void Searcher::pickNext(int start, int end, PickRun& run) {
     if (end - start < 2) return;  // a last move stays where it is
     Move* stack = position->moveStack.data();
+    // The slot after the list is the children's, free between picks: a copy
+    // of the score there ends a search without a bounds test.
     if (run.best != -1) {
-        // The slot after the list is the children's, free between picks: a
-        // copy of the score there ends the scan without a bounds test.
-        Move* const stop = stack + end;
-        stop->score = run.best;
-        Move* found = stack + run.next;
-        while (found->score != run.best) ++found;
-        if (found != stop) {
-            std::swap(stack[start], *found);
-            run.next = static_cast<int>(found - stack) + 1;
+        stack[end].score = run.best;
+        const int found = firstWithScore(stack, run.next, run.best);
+        if (found != end) {
+            std::swap(stack[start], stack[found]);
+            run.next = found + 1;
             return;
         }
     }
-    int bestScore = -1;
-    for (int i = start; i < end; ++i) bestScore = std::max(bestScore, stack[i].score);
-    run.best = bestScore;
-    if (bestScore == -1) return;
-    Move* chosen = stack + start;
-    while (chosen->score != bestScore) ++chosen;
-    std::swap(stack[start], *chosen);
-    run.next = static_cast<int>(chosen - stack) + 1;
+    // A best of 0 is found only at the copy when every score is below 0.
+    const int32_t best = highestScoreOrZero(stack, start, end);
+    stack[end].score = best;
+    const int chosen = firstWithScore(stack, start, best);
+    if (chosen == end) {
+        run.best = -1;
+        return;
+    }
+    std::swap(stack[start], stack[chosen]);
+    run.best = best;
+    run.next = chosen + 1;
 }

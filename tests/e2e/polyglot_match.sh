@@ -23,30 +23,9 @@ engine=$(realpath "$1")
 games=${2:-4}
 shift $(($# < 2 ? $# : 2))
 [ $# -gt 0 ] || set -- -tc 0:03 -inc 0.3
-export PATH=$PATH:/usr/games
-for tool in polyglot xboard Xvfb fairymax setarch; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (.ci/run installs polyglot, xboard, xvfb, xauth and fairymax)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-cleanup() {
-    jobs -p | xargs -r kill 2>/dev/null
-    [ -f "$work/xvfb.pid" ] && kill "$(cat "$work/xvfb.pid")" 2>/dev/null
-    if [ "${KEEP:-0}" = 1 ]; then echo "work folder: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-# Not a fixed display number: other servers may hold any of them.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-echo $! >"$work/xvfb.pid"
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
+source "$(dirname "$0")/lib.sh"
+require_tools "polyglot, xboard, xvfb, xauth and fairymax" polyglot xboard Xvfb fairymax setarch
+if ! start_display "$work"; then
     echo "Xvfb did not start"
     exit 1
 fi
@@ -67,54 +46,12 @@ limit=${LIMIT:-$((games * 60 + 60))}  # seconds for the whole match
 )
 status=$?
 
-# One line per game: "WHITE|BLACK|RESULT|last comment of the move text".
-game_endings() {
-    awk '/^\[Event /{ if (started) print players "|" text; text = ""; started = 1; next }
-         /^\[White / { white = $0 } /^\[Black / { players = white "|" $0 }
-         /^\[/ { next }
-         { text = text " " $0 }
-         END { if (started) print players "|" text }' "$1" |
-        sed -E 's/\[(White|Black) "([^"]*)"\]/\2/g; s/\| */|/g; s/ *$//' |
-        sed -E 's/^([^|]*\|[^|]*)\|.*\{([^}]*)\} *(1-0|0-1|1\/2-1\/2|\*)$/\1|\3|\2/; t; s/^([^|]*\|[^|]*)\|(.*)/\1|no result|\2/'
-}
-
-# True when the game ended on the flag of the side that is not this engine:
-# Fairy-Max can overstep a short clock on a loaded machine, which says
-# nothing about the engine under test.
-opponent_flagged() {
-    local white=$1 black=$2 reason=$3
-    case $reason in
-        "White wins on time") [[ $black != Tolvarin* ]] ;;
-        "Black wins on time") [[ $white != Tolvarin* ]] ;;
-        *) false ;;
-    esac
-}
-
 failed=0
 if [ "$status" != 0 ]; then
     echo "xboard ended with $status (124: timed out)"
     failed=1
 fi
-count=$( (grep -c '^\[Event ' "$work/games.pgn" || true) 2>/dev/null)
-if [ "${count:-0}" != "$games" ]; then
-    echo "${count:-0} games in the PGN, $games expected"
-    failed=1
-fi
-fair='checkmate|mates|stalemate|repetition|fifty|50|insufficient'
-foul='forfeit|illegal|false|time|crash|exit|resign|abort|stall'
-if [ -f "$work/games.pgn" ]; then
-    while IFS='|' read -r white black result reason; do
-        if [[ $result =~ ^(1-0|0-1|1/2-1/2)$ ]] && grep -qiE "$fair" <<<"$reason" &&
-            ! grep -qiE "$foul" <<<"$reason"; then
-            echo "$result {$reason}"
-        elif opponent_flagged "$white" "$black" "$reason"; then
-            echo "$result {$reason} (the opponent's flag: not counted)"
-        else
-            echo "FAULT $result {$reason}"
-            failed=1
-        fi
-    done < <(game_endings "$work/games.pgn")
-fi
+check_games "$work/games.pgn" "$games" "" || failed=1
 # The UCI side, from polyglot's log: the handshake came, every search ended
 # with a bestmove, and the engine never complained about a command.
 log="$work/polyglot.log"
@@ -134,7 +71,7 @@ if grep -E 'Engine->Adapter: (info string|bestmove 0000)' "$log" | head -3 | gre
     echo "the engine refused a command or gave no move"
     failed=1
 fi
-if grep -E '^[0-9]+ <(first |second): Illegal move|^[0-9]+ <first : Error' "$work/debug.log" 2>/dev/null | head -3 | grep .; then
+if refused_in "$work/debug.log"; then
     echo "xboard's debug log shows a refused move or command"
     failed=1
 fi

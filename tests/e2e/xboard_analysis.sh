@@ -17,32 +17,8 @@
 set -u
 
 engine=$(realpath "$1")
-export PATH=$PATH:/usr/games
-for tool in xboard Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (.ci/run installs xboard, xvfb, xauth and xdotool)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-cleanup() {
-    jobs -p | xargs -r kill 2>/dev/null
-    cat "$work"/*/xvfb.pid 2>/dev/null | xargs -r kill 2>/dev/null
-    if [ "${KEEP:-0}" = 1 ]; then echo "work folder: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-# Not a fixed number: other servers may hold any display.
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
-    echo $! >"$1/xvfb.pid"
-    for _ in $(seq 100); do
-        [ -s "$1/display" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/lib.sh"
+require_tools "xboard, xvfb, xauth and xdotool" xboard Xvfb xdotool
 
 # wait_for DIR PATTERN SECONDS: until the debug log has a line matching it.
 wait_for() {
@@ -76,7 +52,7 @@ analyse() {
     local name=$1 dir="$work/$1"
     shift
     mkdir -p "$dir"
-    start_display "$dir" || { echo "$name: Xvfb did not start"; return; }
+    start_display "$dir" 1024x768x24 || { echo "$name: Xvfb did not start"; return; }
     export DISPLAY=:$(head -1 "$dir/display")
     (
         cd "$dir" || exit 1

@@ -22,13 +22,6 @@ constexpr int START_MS = 10000;
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> result;
-    std::istringstream in(line);
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
-}
-
 bool isThinkingLine(const std::string& line) { return !line.empty() && line[0] >= '1' && line[0] <= '9'; }
 
 int64_t msSince(Clock::time_point start) {

@@ -25,20 +25,6 @@ constexpr const char* MIDDLEGAME = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1
 constexpr const char* MIDDLEGAME_BLACK = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 b - - 0 10";
 constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> result;
-    std::istringstream in(line);
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
-}
-
 // --- The command loop in this process -------------------------------------
 
 // The lines of a script, handed out one per read.
@@ -69,7 +55,7 @@ enum class Input {
 // descriptor only answers the searches' polls: one never written finds
 // nothing waiting, /dev/null always something.
 std::string runLoop(Board& board, const std::string& commands, Input input = Input::BETWEEN_COMMANDS) {
-    scriptLines = lines(commands);
+    scriptLines = splitLines(commands);
     nextLine = 0;
     int idle[2] = {-1, -1};
     EXPECT_EQ(pipe(idle), 0);
@@ -86,7 +72,7 @@ std::string runLoop(Board& board, const std::string& commands, Input input = Inp
 
 std::vector<std::string> linesStarting(const std::string& out, const std::string& word) {
     std::vector<std::string> found;
-    for (const std::string& line : lines(out)) {
+    for (const std::string& line : splitLines(out)) {
         if (line.starts_with(word)) found.push_back(line);
     }
     return found;
@@ -151,7 +137,7 @@ TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
         const Searcher& u = uci->searcher;
         EXPECT_EQ(u.stopTime - u.startTime, x.stopTime - x.startTime) << "budget";
         EXPECT_EQ(u.ceilingTime - u.startTime, x.ceilingTime - x.startTime) << "ceiling";
-        const auto xLines = lines(xboardOut);
+        const auto xLines = splitLines(xboardOut);
         const auto uLines = linesStarting(uciOut, "info depth");
         ASSERT_EQ(uLines.size() + 1, xLines.size()) << xboardOut << uciOut;  // and the xboard move line
         for (size_t i = 0; i < uLines.size(); ++i) EXPECT_EQ(uciThinking(uLines[i]), xboardThinking(xLines[i]));
@@ -263,7 +249,7 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     auto board = startBoard();
     const std::string out = runLoop(*board, std::string("uci\nposition fen ") + MATE_IN_ONE +
                                                 "\ngo infinite\nisready\nposition startpos moves e2e4\nstop\n");
-    const auto all = lines(out);
+    const auto all = splitLines(out);
     const auto readyAt = std::find(all.begin(), all.end(), "readyok");
     ASSERT_NE(readyAt, all.end());
     EXPECT_EQ(readyAt - all.begin(), 5 + 2) << out;  // after the handshake and both iterations
@@ -284,7 +270,7 @@ TEST_F(UciTest, LinesDuringTheSearch) {
         runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo depth 6\nisready\nponderhit\n" +
                             "setoption name OwnBook value false\nposition startpos moves e2e4\ngo depth 1\nstop\n",
                 Input::WAITING);
-    const auto after = lines(out.substr(out.find("uciok\n") + 6));
+    const auto after = splitLines(out.substr(out.find("uciok\n") + 6));
     ASSERT_GE(after.size(), 5u) << out;
     EXPECT_EQ(after[0], "readyok");
     // Stopped in its first iteration, the search completes that one.
@@ -451,7 +437,7 @@ TEST(UciDepth, SameSearchAsSdInXboardMode) {
                                                (*c.moves ? std::string(" moves ") + c.moves : "") + "\ngo depth " +
                                                depth + "\nquit\n");
         std::vector<std::vector<std::string>> expected;
-        for (const std::string& line : lines(xboard.out)) {
+        for (const std::string& line : splitLines(xboard.out)) {
             const auto w = words(line);
             if (w.size() >= 4 && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
                 std::vector<std::string> fields = {w[0], w[1], w[3]};

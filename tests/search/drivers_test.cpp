@@ -21,20 +21,6 @@ constexpr const char* CHECKMATED = "3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1";
 constexpr const char* STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 constexpr const char* MIDDLEGAME = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> result;
-    std::istringstream in(line);
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
-}
-
 struct BudgetCase {
     int movesMade, increment, movesPerControl, timeLeft;
     int64_t budget;
@@ -258,7 +244,7 @@ TEST_F(DriverTest, TimedCheckmatedRootStopsAfterDepthTwo) {
 TEST_F(DriverTest, TimedStalemateEndsAfterDepth31) {
     Clock::setSource(frozenClock);
     auto board = boardFromFen(STALEMATE);
-    auto out = lines(timed(*board, 0, 60000));
+    auto out = splitLines(timed(*board, 0, 60000));
     ASSERT_EQ(out.size(), 31u);
     EXPECT_EQ(out.front(), "1 0 0 1");
     EXPECT_EQ(out.back(), "31 0 0 31");
@@ -276,7 +262,7 @@ TEST_F(DriverTest, TimedWithoutBudgetCompletesDepthOne) {
 TEST_F(DriverTest, TimedStopsOnMateFromDepthTwo) {
     Clock::setSource(frozenClock);
     auto board = boardFromFen(MATE_IN_ONE);
-    auto out = lines(timed(*board, 0, 60000));
+    auto out = splitLines(timed(*board, 0, 60000));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(words(out[1])[1], "9999");
     EXPECT_EQ(board->searcher.bestMove().toText(), "d1d8");
@@ -294,7 +280,7 @@ TEST_F(DriverTest, CutIterationPrintsNothingAndKeepsLastCompletedMove) {
     cutAfterNodes = reference->searcher.nodes + 1;  // depth 3 is cut once it has begun
     Clock::setSource(depthClock);
     // Budget 1000 ms from the start at 0: depths 1 and 2 complete in 0 ms each.
-    auto out = lines(timed(*board, 0, 30000));
+    auto out = splitLines(timed(*board, 0, 30000));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(words(out[0])[0], "1");
     EXPECT_EQ(words(out[1])[0], "2");
@@ -318,7 +304,7 @@ TEST_F(DriverTest, CutLaterInTheIterationStillRestoresTheMove) {
     cutDepth = 4;
     cutAfterNodes = reference->searcher.nodes + 500;  // well into depth 4
     Clock::setSource(depthClock);
-    auto out = lines(timed(*board, 0, 30000));
+    auto out = splitLines(timed(*board, 0, 30000));
     ASSERT_EQ(out.size(), 3u);
     EXPECT_TRUE(board->searcher.stopSearch);
     EXPECT_EQ(board->searcher.bestMove().toText(), depthThreeMove);
@@ -341,7 +327,7 @@ TEST_F(DriverTest, CeilingCutsAnIterationTheBudgetWouldLetRun) {
         Clock::setSource(jumpingClock);
         testing::internal::CaptureStdout();
         board->searcher.searchTimed(true, 0, 2000, 0, 1500, board->position);
-        const auto out = lines(testing::internal::GetCapturedStdout());
+        const auto out = splitLines(testing::internal::GetCapturedStdout());
         EXPECT_EQ(board->searcher.stopSearch, cut) << clockJump;
         if (cut) {
             ASSERT_EQ(out.size(), 2u);
@@ -365,7 +351,7 @@ TEST_F(DriverTest, NoIterationStartsPastTheCeiling) {
     Clock::setSource(depthClock);
     testing::internal::CaptureStdout();
     board->searcher.searchTimed(true, 0, 360, 0, 550, board->position);
-    EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), 2u);
+    EXPECT_EQ(splitLines(testing::internal::GetCapturedStdout()).size(), 2u);
     EXPECT_FALSE(board->searcher.stopSearch);
 
     // An empty clock still gets its first iteration, however large the increment.
@@ -399,7 +385,7 @@ TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
         watched = &board->searcher;
         testing::internal::CaptureStdout();
         board->searcher.searchTimed(true, 0, c.increment, 0, c.timeLeft, board->position, c.charge);
-        EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), c.depths) << c.fen << " " << c.charge;
+        EXPECT_EQ(splitLines(testing::internal::GetCapturedStdout()).size(), c.depths) << c.fen << " " << c.charge;
         EXPECT_FALSE(board->searcher.stopSearch);
     }
 }
@@ -408,7 +394,7 @@ TEST_F(DriverTest, FixedDepthPrintsEveryDepthEvenAfterMate) {
     auto board = boardFromFen(MATE_IN_ONE);
     testing::internal::CaptureStdout();
     board->searcher.searchFixedDepth(true, 4, board->position);
-    auto out = lines(testing::internal::GetCapturedStdout());
+    auto out = splitLines(testing::internal::GetCapturedStdout());
     ASSERT_EQ(out.size(), 4u);
     int64_t lastNodes = 0;
     for (int d = 1; d <= 4; ++d) {
@@ -432,7 +418,7 @@ TEST_F(DriverTest, FixedDepthUntilMateEndsAfterAMateFromDepthTwo) {
         auto board = boardFromFen(fen);
         testing::internal::CaptureStdout();
         board->searcher.searchFixedDepth(true, 3, board->position, 1, true);
-        EXPECT_EQ(lines(testing::internal::GetCapturedStdout()).size(), iterations) << fen;
+        EXPECT_EQ(splitLines(testing::internal::GetCapturedStdout()).size(), iterations) << fen;
         const Move completed = board->searcher.completedMove, best = board->searcher.bestMove();
         EXPECT_TRUE(completed.from == best.from && completed.to == best.to) << fen;
     }
@@ -536,9 +522,9 @@ TEST_F(InputCheckTest, ACheckThatNeverStopsChangesNoNode) {
     install(*board, INT64_MAX);
     reads = 0;
     Clock::setSource(runawayClock);
-    const auto out = lines(fixedDepth(*board, 4));
+    const auto out = splitLines(fixedDepth(*board, 4));
     ASSERT_EQ(out.size(), 4u);
-    const auto want = lines(expected);
+    const auto want = splitLines(expected);
     for (size_t i = 0; i < out.size(); ++i) {
         auto got = words(out[i]), wanted = words(want[i]);
         got.erase(got.begin() + 2);  // the time field
@@ -570,7 +556,7 @@ TEST_F(InputCheckTest, AStopEndsTheDriverAfterTheLastCompletedIteration) {
         testing::internal::CaptureStdout();
         if (timedDriver) board->searcher.searchTimed(true, 0, 0, 0, 600000, board->position);
         else board->searcher.searchFixedDepth(true, 10, board->position);
-        const auto out = lines(testing::internal::GetCapturedStdout());
+        const auto out = splitLines(testing::internal::GetCapturedStdout());
         ASSERT_EQ(out.size(), 2u) << (timedDriver ? "timed" : "fixed depth");
         EXPECT_EQ(board->searcher.bestMove().toText(), depthTwoMove);
         EXPECT_EQ(board->position.searchPly, 0);
@@ -595,7 +581,7 @@ TEST_F(InputCheckTest, AStopFromOutsideRecordsNoTimeForTheCutDepth) {
     install(*board, reference->searcher.nodes + 300);  // into depth 3
     Clock::setSource(depthClock);
     cutDepth = MAX_PLY;  // the clock itself never jumps
-    const auto out = lines(timed(*board, 0, 600000));
+    const auto out = splitLines(timed(*board, 0, 600000));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_TRUE(board->searcher.stopSearch);
     EXPECT_FALSE(board->searcher.timeRanOut);

@@ -71,6 +71,11 @@ TEST(Searcher, PickNextPicksAsRepeatedPickMove) {
         {0, 0, 0, 0},              // all equal
         {-1, 4, -3, 4, -1, 2},     // scores that never beat -1
         {2, -2, 2, -5, 1, 2},
+        // Scores far apart and on both sides of 2^23, up to the largest a
+        // move can have and beyond, among negative ones of every size.
+        {1 << 23, (1 << 23) - 1, HISTORY_LIMIT + 1000000, 1, LARGEST_SCANNED_SCORE, INT32_MIN, (1 << 23) + 1,
+         LARGEST_SCANNED_SCORE, -1, 0, HISTORY_LIMIT + 1000000, -(1 << 23)},
+        {INT32_MIN, -1, -(1 << 24), -7},
     };
     for (const std::vector<int>& scores : cases) {
         const int n = static_cast<int>(scores.size());

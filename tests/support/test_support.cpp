@@ -145,14 +145,6 @@ EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std:
 
 namespace {
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 // {any} consumes one or more non-blank characters; everything else is literal.
 bool matchFrom(const char* expected, const char* actual) {
     if (std::strncmp(expected, "{any}", 5) == 0) {
@@ -170,6 +162,21 @@ bool lineMatches(const std::string& expected, const std::string& actual) {
 }
 
 }  // namespace
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> result;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
 
 std::string compareOutput(const std::string& expected, const std::string& actual) {
     auto want = splitLines(expected);

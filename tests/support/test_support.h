@@ -46,6 +46,10 @@ EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std:
 // lines that follow as they come). Standard error is not collected.
 EngineOutput runUciSession(const std::string& input);
 
+// The lines of a text, without their "\n"; the blank-separated words of a line.
+std::vector<std::string> splitLines(const std::string& text);
+std::vector<std::string> words(const std::string& line);
+
 // Compares engine output with an expected text line by line. In the expected
 // text the token {any} matches any run of non-blank characters. Returns an
 // empty string on a match, else a description of the first difference.

@@ -1,0 +1,93 @@
+# What the front-end tests share: sourced by xboard_match.sh, xboard_analysis.sh
+# and polyglot_match.sh after `set -u` and `engine=...`.
+
+export PATH=$PATH:/usr/games
+
+# require_tools WHAT-CI-INSTALLS TOOL...: exits 77 (skipped) when one is missing.
+require_tools() {
+    local packages=$1 tool
+    shift
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIPPED: $tool is not installed (.ci/run installs $packages)"
+            exit 77
+        fi
+    done
+}
+
+# The work folder, $work, removed at the end unless KEEP=1 (a failure sets it).
+work=$(mktemp -d)
+cleanup() {
+    jobs -p | xargs -r kill 2>/dev/null
+    cat "$work"/xvfb.pid "$work"/*/xvfb.pid 2>/dev/null | xargs -r kill 2>/dev/null
+    if [ "${KEEP:-0}" = 1 ]; then echo "work folder: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# start_display DIR [SCREEN]: an Xvfb server, its display number in DIR/display
+# and its pid in DIR/xvfb.pid. Not a fixed number: other servers may hold any
+# display.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 "${2:-800x600x24}" -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
+    echo $! >"$1/xvfb.pid"
+    for _ in $(seq 100); do
+        [ -s "$1/display" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# One line per game: "WHITE|BLACK|RESULT|last comment of the move text".
+game_endings() {
+    awk '/^\[Event /{ if (started) print players "|" text; text = ""; started = 1; next }
+         /^\[White / { white = $0 } /^\[Black / { players = white "|" $0 }
+         /^\[/ { next }
+         { text = text " " $0 }
+         END { if (started) print players "|" text }' "$1" |
+        sed -E 's/\[(White|Black) "([^"]*)"\]/\2/g; s/\| */|/g; s/ *$//' |
+        sed -E 's/^([^|]*\|[^|]*)\|.*\{([^}]*)\} *(1-0|0-1|1\/2-1\/2|\*)$/\1|\3|\2/; t; s/^([^|]*\|[^|]*)\|(.*)/\1|no result|\2/'
+}
+
+# True when the game ended on the flag of the side that is not this engine:
+# Fairy-Max can overstep a short clock on a loaded machine, which says
+# nothing about the engine under test.
+opponent_flagged() {
+    local white=$1 black=$2 reason=$3
+    case $reason in
+        "White wins on time") [[ $black != Tolvarin* ]] ;;
+        "Black wins on time") [[ $white != Tolvarin* ]] ;;
+        *) false ;;
+    esac
+}
+
+# check_games PGN GAMES PREFIX: prints each ending after PREFIX; fails unless
+# the PGN holds GAMES games, each ended by mate, stalemate or a draw rule.
+check_games() {
+    local pgn=$1 games=$2 prefix=$3 failed=0 count white black result reason
+    local fair='checkmate|mates|stalemate|repetition|fifty|50|insufficient'
+    local foul='forfeit|illegal|false|time|crash|exit|resign|abort|stall'
+    count=$( (grep -c '^\[Event ' "$pgn" || true) 2>/dev/null)
+    if [ "${count:-0}" != "$games" ]; then
+        echo "$prefix${count:-0} games in the PGN, $games expected"
+        failed=1
+    fi
+    [ -f "$pgn" ] || return 1
+    while IFS='|' read -r white black result reason; do
+        if [[ $result =~ ^(1-0|0-1|1/2-1/2)$ ]] && grep -qiE "$fair" <<<"$reason" &&
+            ! grep -qiE "$foul" <<<"$reason"; then
+            echo "$prefix$result {$reason}"
+        elif opponent_flagged "$white" "$black" "$reason"; then
+            echo "$prefix$result {$reason} (the opponent's flag: not counted)"
+        else
+            echo "${prefix}FAULT $result {$reason}"
+            failed=1
+        fi
+    done < <(game_endings "$pgn")
+    return $failed
+}
+
+# refused_in DEBUG-LOG: true (and prints the first lines) when an engine
+# refused a move or a command of xboard's: the two disagree on the game.
+refused_in() {
+    grep -E '^[0-9]+ <(first |second): Illegal move|^[0-9]+ <first : Error' "$1" 2>/dev/null | head -3 | grep .
+}
