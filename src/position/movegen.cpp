@@ -1,3 +1,7 @@
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "position/position.h"
 
 // Both generators append the side to move's moves at firstMove[searchPly + 1]
@@ -45,7 +49,26 @@ struct MoveWriter {
         *slot = Move(from, to, promote, bits, score);
         next = slot + 1;
     }
-    void quiet(int from, int to, int bits) { put(from, to, 0, bits, history[from][to]); }
+    // A quiet move's first four bytes are written whole, with no target, and
+    // then the target over its byte: two stores where four fields take four.
+    void quiet(int from, int to, int bits) {
+        Move* __restrict slot = next;
+        const uint32_t head = headOf(from, bits);
+        std::memcpy(static_cast<void*>(slot), &head, sizeof head);
+        slot->to = static_cast<int8_t>(to);
+        slot->score = history[from][to];
+        next = slot + 1;
+    }
+    static uint32_t headOf(int from, int bits) {
+        if constexpr (std::endian::native == std::endian::little) {
+            static_assert(offsetof(Move, from) == 0 && offsetof(Move, bits) == 3);
+            return static_cast<uint8_t>(from) | static_cast<uint32_t>(bits) << 24;
+        }
+        const Move move(from, 0, 0, bits, 0);
+        uint32_t head;
+        std::memcpy(&head, &move, sizeof head);
+        return head;
+    }
     void capture(int from, int to, int moverValue) {
         put(from, to, 0, BIT_CAPTURE, 100000 + 10 * Position::pieceValue[piece[to]] - moverValue);
     }
@@ -94,6 +117,13 @@ void Position::generateMoves() {
     const Bitboard pawnSet = lists.sets[side][PAWN];
     const Bitboard capturers = pawnSet & pawnsAttacking(white, enemies);
     const Bitboard steppers = pawnSet & (white ? empty << 8 : empty >> 8);
+    // Those on their first two rows with both squares ahead empty.
+    const Bitboard doubleSteppers =
+        white ? steppers & (empty << 16) & 0xFFFF000000000000ULL : steppers & (empty >> 16) & 0xFFFFULL;
+    // Each part writes through a copy of `out` that stays in registers: the
+    // steps below reach `out` by reference, and GCC would otherwise keep a
+    // flag of whether its pointer had moved, set again at every move.
+    MoveWriter w = out;
     for (int i = 0, n = lists.count(side, PAWN); i < n; ++i) {
         const int s = pawns[i];
         if ((capturers >> s) & 1) {
@@ -102,43 +132,47 @@ void Position::generateMoves() {
                 if (offset == leftCapture ? f == 0 : f == 7) continue;
                 const int t = s + offset;
                 if (!isEnemy(t)) continue;
-                if (onLastRank(t)) out.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
-                else out.pawnCapture(s, t);
+                if (onLastRank(t)) w.promotions(s, t, BIT_CAPTURE | BIT_PAWN_MOVE | BIT_PROMOTION);
+                else w.pawnCapture(s, t);
             }
         }
         if (!((steppers >> s) & 1)) continue;
         const int t = s + step;
         if (onLastRank(t)) {
-            out.promotions(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
+            w.promotions(s, t, BIT_PAWN_MOVE | BIT_PROMOTION);
         } else {
-            out.quiet(s, t, BIT_PAWN_MOVE);
-            const bool home = white ? s >= 48 : s < 16;
-            if (home && isEmpty(t + step)) out.quiet(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
+            w.quiet(s, t, BIT_PAWN_MOVE);
+            if ((doubleSteppers >> s) & 1) w.quiet(s, t + step, BIT_PAWN_MOVE | BIT_PAWN_DOUBLE);
         }
     }
+    out = w;
 
     // Sliders stop at the first occupied square of each ray.
     int mobilityCount = 0;
     auto slide = [&](int s, const int (&rays)[4][8], int value, bool countsMobility) {
+        MoveWriter w = out;
         for (int d = 0; d < 4; ++d) {
             for (const int* t = rays[d]; *t != -1; ++t) {
                 if (!isEmpty(*t)) {
                     if (isEnemy(*t)) {
                         mobilityCount += countsMobility;
-                        out.capture(s, *t, value);
+                        w.capture(s, *t, value);
                     }
                     break;
                 }
                 mobilityCount += countsMobility;
-                out.quiet(s, *t, 0);
+                w.quiet(s, *t, 0);
             }
         }
+        out = w;
     };
     auto jump = [&](int s, const int (&targets)[9], int value) {
+        MoveWriter w = out;
         for (const int* t = targets; *t != -1; ++t) {
-            if (isEnemy(*t)) out.capture(s, *t, value);
-            else if (isEmpty(*t)) out.quiet(s, *t, 0);
+            if (isEmpty(*t)) w.quiet(s, *t, 0);
+            else if (isEnemy(*t)) w.capture(s, *t, value);
         }
+        out = w;
     };
     auto forEach = [&](int type, auto visit) { forEachPiece(lists, side, type, visit); };
 

@@ -15,7 +15,7 @@
 // the first index on, so the three moves past the last one they look at must
 // exist: the move stack has room past the deepest list.
 
-// The scans take every score from 0 up to this as it is (see highestScoreOrZero).
+// The scans take every score from 0 up to this as it is (see highestTwoScoresOrZero).
 constexpr int32_t LARGEST_SCANNED_SCORE = 0x7F7FFFFF;
 
 #if defined(__SSE2__)
@@ -28,29 +28,52 @@ inline __m128 loadScores(const Move* m) {
 }
 #endif
 
-// The highest of 0 and the scores of m[start .. end - 1]; a negative score
-// counts as 0. It sets the scores of m[end .. end + 3] (or the whole moves)
-// to 0 first: those slots belong to the next ply's list, free between picks.
+// The highest of 0 and the scores of m[start .. end - 1], and in `second`
+// the highest of 0 and the scores left once one move of the highest is taken
+// out (equal to the highest when two moves share it); a negative score counts
+// as 0. It sets the scores of m[end .. end + 3] (or the whole moves) to 0
+// first: those slots belong to the next ply's list, free between picks.
 //
 // SSE2 has a maximum of floats but none of 32-bit integers, so the scores are
 // compared as the floats their bits make: up to LARGEST_SCANNED_SCORE their
 // order as floats is their order as integers, and a negative score's bits
 // make a negative float or not a number, which loses to the 0 that the
-// maximum starts from (the maximum returns its second operand, the one
-// carried, when the first is not a number).
-inline int32_t highestScoreOrZero(Move* m, int start, int end) {
+// maxima start from (a maximum or minimum returns its second operand when
+// the first is not a number). Each lane keeps its two highest: a score that
+// is not a number passes through the minimum into the lower one's maximum as
+// its first operand, and so loses there too.
+inline int32_t highestTwoScoresOrZero(Move* m, int start, int end, int32_t& second) {
 #if defined(__SSE2__)
     _mm_storeu_ps(reinterpret_cast<float*>(m + end), _mm_setzero_ps());
     _mm_storeu_ps(reinterpret_cast<float*>(m + end + 2), _mm_setzero_ps());
-    __m128 best = _mm_setzero_ps();
-    for (int i = start; i < end; i += 4) best = _mm_max_ps(loadScores(m + i), best);
-    best = _mm_max_ps(best, _mm_movehl_ps(best, best));
-    best = _mm_max_ss(best, _mm_shuffle_ps(best, best, 1));
-    return _mm_cvtsi128_si32(_mm_castps_si128(best));
+    __m128 high = _mm_setzero_ps();
+    __m128 low = _mm_setzero_ps();
+    for (int i = start; i < end; i += 4) {
+        const __m128 scores = loadScores(m + i);
+        low = _mm_max_ps(_mm_min_ps(high, scores), low);
+        high = _mm_max_ps(scores, high);
+    }
+    // Two lanes' pairs merge into the higher of the highs and the higher of
+    // the lower high and the lows: halves, then the two lanes left.
+    __m128 otherHigh = _mm_movehl_ps(high, high);
+    __m128 otherLow = _mm_movehl_ps(low, low);
+    low = _mm_max_ps(_mm_min_ps(high, otherHigh), _mm_max_ps(low, otherLow));
+    high = _mm_max_ps(high, otherHigh);
+    otherHigh = _mm_shuffle_ps(high, high, 1);
+    otherLow = _mm_shuffle_ps(low, low, 1);
+    low = _mm_max_ss(_mm_min_ss(high, otherHigh), _mm_max_ss(low, otherLow));
+    high = _mm_max_ss(high, otherHigh);
+    second = _mm_cvtsi128_si32(_mm_castps_si128(low));
+    return _mm_cvtsi128_si32(_mm_castps_si128(high));
 #else
     for (int i = end; i < end + 4; ++i) m[i].score = 0;
     int32_t best = 0;
-    for (int i = start; i < end; ++i) best = std::max(best, m[i].score);
+    second = 0;
+    for (int i = start; i < end; ++i) {
+        const int32_t score = m[i].score;
+        second = std::max(second, std::min(best, score));
+        best = std::max(best, score);
+    }
     return best;
 #endif
 }

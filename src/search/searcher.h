@@ -102,9 +102,12 @@ public:
     void updatePV(const Move& move);
     int repetitions() const;
 
-    // Alpha-beta (alpha_beta.cpp) and quiescence (quiesce.cpp).
+    // Alpha-beta (alpha_beta.cpp) and quiescence (quiesce.cpp). searchMoves
+    // stays out of line, where link-time optimisation would inline it back
+    // into search; quiesceMoves does better inline, as quiesce's frame is the
+    // bounded evaluation's anyway.
     int search(int depth, int alpha, int beta);
-    int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
+    [[gnu::noinline]] int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
     int quiesce(int alpha, int beta);
     int quiesceMoves(int alpha, int beta);
 
@@ -156,7 +159,9 @@ inline void Searcher::pickMove(int start, int end) {
 // The moves between the last pick's start and where its move was found
 // scored below that move, and so does the one swapped into its place: the
 // first move of equal score after that place, if any, is the next pick.
-// Otherwise every remaining score is lower and a full pick follows.
+// Otherwise every remaining score is lower and a full pick follows. A full
+// pick finds the next one's score too, which the run after it then finds
+// (unless every remaining score is below 0).
 inline void Searcher::pickNext(int start, int end, PickRun& run) {
     if (end - start < 2) return;  // a last move stays where it is
     Move* stack = position->moveStack.data();
@@ -172,7 +177,8 @@ inline void Searcher::pickNext(int start, int end, PickRun& run) {
         }
     }
     // A best of 0 is found only at the copy when every score is below 0.
-    const int32_t best = highestScoreOrZero(stack, start, end);
+    int32_t second;
+    const int32_t best = highestTwoScoresOrZero(stack, start, end, second);
     stack[end].score = best;
     const int chosen = firstWithScore(stack, start, best);
     if (chosen == end) {
@@ -180,6 +186,9 @@ inline void Searcher::pickNext(int start, int end, PickRun& run) {
         return;
     }
     std::swap(stack[start], stack[chosen]);
-    run.best = best;
-    run.next = chosen + 1;
+    // With the best score taken once, the next pick's is `second`: a run of
+    // the same score goes on after `chosen`, a lower one starts at the next
+    // pick's start (every score is at most it, so the first one is the pick).
+    run.best = second;
+    run.next = second == best ? chosen + 1 : start + 1;
 }

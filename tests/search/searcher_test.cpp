@@ -93,15 +93,18 @@ TEST(Searcher, PickNextPicksAsRepeatedPickMove) {
 }
 
 // Both pickers against the plain selection step (the first strict maximum
-// above -1 swapped to the front) on random lists crowded with ties and with
-// scores of -1 or less, from one move up to a full middlegame list.
+// above -1 swapped to the front) on random lists crowded with ties or with
+// scores far apart, and with scores of -1 or less, from one move up to a full
+// middlegame list. Between picks the slots past the list hold the scores a
+// child's list leaves there.
 TEST(Searcher, PickersMatchPlainSelectionOnRandomLists) {
     std::mt19937 random(12345);
     auto picked = startBoard();
     auto run = startBoard();
-    for (int trial = 0; trial < 2000; ++trial) {
+    for (int trial = 0; trial < 3000; ++trial) {
         const int n = 1 + static_cast<int>(random() % 48);
-        const int spread = 1 + static_cast<int>(random() % 6);  // few values: many ties
+        // Few values (many ties) in two trials of three, many in the third.
+        const int spread = trial % 3 == 2 ? 1000 : 1 + static_cast<int>(random() % 6);
         std::vector<Move> moves;
         for (int i = 0; i < n; ++i) moves.push_back(scored(i, static_cast<int>(random() % spread) - 2));
         std::vector<Move> plain = moves;
@@ -123,7 +126,11 @@ TEST(Searcher, PickersMatchPlainSelectionOnRandomLists) {
         EXPECT_EQ(fromsOfRootMoves(*picked), expected) << "pickMove, trial " << trial;
         setRootMoves(*run, moves);
         Searcher::PickRun state;
-        for (int i = 0; i < n; ++i) run->searcher.pickNext(i, n, state);
+        for (int i = 0; i < n; ++i) {
+            run->searcher.pickNext(i, n, state);
+            Move* past = run->position.moveStack.data() + n;
+            for (int k = 0; k < 4; ++k) past[k] = scored(64, static_cast<int>(random() % 2000) - 2);
+        }
         EXPECT_EQ(fromsOfRootMoves(*run), expected) << "pickNext, trial " << trial;
     }
 }
