@@ -3,18 +3,28 @@
 #include <algorithm>
 #include <limits>
 
-void MoveCharge::engineMoved(int timeLeft, int increment, int64_t thinking) {
+void MoveCharge::Window::add(int64_t sample) {
+    samples[next] = static_cast<int>(std::min<int64_t>(sample, std::numeric_limits<int>::max()));
+    next = (next + 1) % SAMPLES;
+}
+
+int MoveCharge::Window::largest() const { return *std::max_element(samples.begin(), samples.end()); }
+
+void MoveCharge::engineMoved(int timeLeft, int increment, int64_t thinkingMs) {
     awaitingReading = clockCurrent;
     clockCurrent = false;
-    expectedReading = int64_t{timeLeft} + increment - thinking;
+    expectedReading = int64_t{timeLeft} + increment - thinkingMs;
+    thinking = thinkingMs;
 }
 
 // A clock that rose instead (a new control, a fixed time per move) is no sample.
 void MoveCharge::clockRead(int timeLeft) {
-    const int64_t charge = expectedReading - timeLeft;
-    if (awaitingReading && charge >= 0) {
-        samples[nextSample] = static_cast<int>(std::min<int64_t>(charge, std::numeric_limits<int>::max()));
-        nextSample = (nextSample + 1) % SAMPLES;
+    const int64_t beyond = expectedReading - timeLeft;
+    if (awaitingReading && beyond >= 0) {
+        const int64_t fall = beyond + thinking;
+        beyondThinking.add(beyond);
+        if (2 * beyond > thinking) quickMoves.add(fall);
+        cheapestFall = cheapestFall < 0 ? fall : std::min(cheapestFall, fall);
     }
     awaitingReading = false;
     clockCurrent = true;
@@ -25,4 +35,8 @@ void MoveCharge::clockSet() {
     clockCurrent = true;
 }
 
-int MoveCharge::value() const { return *std::max_element(samples.begin(), samples.end()); }
+int MoveCharge::value() const {
+    const int learned = std::max(beyondThinking.largest(), quickMoves.largest());
+    if (cheapestFall < 0) return learned;
+    return std::max(learned, static_cast<int>(std::min<int64_t>(cheapestFall, CHEAPEST_FALL_HELD)));
+}

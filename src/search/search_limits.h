@@ -35,16 +35,14 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 // left the budget is gone and the engine plays depth 1, which costs next to
 // nothing, so that these moves still fit; from CHARGE_TAPER times that charge
 // down the budget falls off in proportion. A long ending alone runs 40 to 60
-// more moves, but a front end that spends its charge alongside the engine's
-// thinking (xboard drawing the board: 75-110 ms, hidden behind any longer
-// search) shows it only on the moves found quickly, so that the figure is
-// often known only late; a taper that starts early brings out the rest. In
-// xboard at 0:10, with 60 moves kept a game of 71 moves ended with 0.16 s on
-// the clock and others ran out at moves 73 and 75; with 100, games of 64
-// moves ended with 2 s or more. At 0:10 and 80 ms a move an engine that
-// thought its whole budget every move lasts 119 moves (the charge alone
-// allows 125, today's budget 49).
-constexpr int CHARGED_MOVES = 100;
+// more moves. The charge is known from the first moves on (see MoveCharge),
+// so the taper has the game's middle to work in: in xboard at 0:10, board on
+// screen (75-110 ms a move, spent while the engine thinks), games of up to
+// 85 moves ended with 2 s or more, and at 0:30 one of 100 with 5 s. (With
+// the charge learned late, even 100 moves lost one game.) At 0:10 and 80 ms
+// a move the charge alone allows 125 moves. In UCI, Move Overhead (300 ms)
+// is the least charge: 18 s kept, less thinking below 54 s.
+constexpr int CHARGED_MOVES = 60;
 constexpr int CHARGE_TAPER = 3;
 
 // What one search may spend, as the front end asked for it: the xboard clock

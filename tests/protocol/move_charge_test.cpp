@@ -27,22 +27,38 @@ void play(const std::vector<std::string>& steps, ClockSettings& clock) {
 }
 
 const Script SCRIPTS[] = {
-    // 10 s, then each move falls 80 ms further than its thinking.
-    {"falling clock", {"time 1000", "move 120", "time 980", "move 40", "time 968", "move 0", "time 960"}, 80},
+    // A front end that adds 20 ms to a quick move, then 80 ms to a slow one.
+    {"added to the thinking", {"time 1000", "move 10", "time 997", "move 250", "time 964"}, 80},
     // The clock falls by the thinking and the charge, less the increment.
-    {"increment", {"level 0 1 1", "move 500", "time 6041", "move 20", "time 6139"}, 90},
-    // Readings rounded down to 10 ms: 10000 - 123 - 9790.
-    {"rounded", {"time 1000", "move 123", "time 979"}, 87},
+    {"increment", {"level 0 1 1", "move 20", "time 6093", "move 500", "time 6134"}, 90},
+    // Readings rounded down to 10 ms: 9990 - 223 - 9660.
+    {"rounded", {"time 1000", "move 0", "time 999", "move 223", "time 966"}, 107},
+    // A front end that spends 120 ms while the engine thinks: a slow move shows
+    // almost none of it, a quick one all of it, and a slower one after that
+    // does not hide it.
+    {"spent alongside", {"time 1000", "move 300", "time 969", "move 60", "time 957", "move 400", "time 917"}, 120},
+    // No quick move yet: the cheapest fall, up to 100 ms.
+    {"slow moves only", {"time 1000", "move 300", "time 969", "move 250", "time 943"}, 100},
+    {"a cheap slow move", {"time 1000", "move 70", "time 992"}, 80},
+    // The whole fall counts once it is more than one and a half times the
+    // thinking; at exactly that, only what lies beyond the thinking (after a
+    // first move that fell 10 ms).
+    {"at one and a half", {"time 1000", "move 0", "time 999", "move 40", "time 993"}, 20},
+    {"just past it", {"time 1000", "move 0", "time 999", "move 39", "time 993"}, 60},
+    // 12 ms added to a move of 18 ms: the whole fall, less than three times 12.
+    {"added to a quick move", {"time 1000", "move 18", "time 997"}, 30},
+    {"increment, quick move", {"level 0 1 1", "move 30", "time 6088"}, 120},
     {"no move", {"time 1000", "time 900"}, 0},
     {"no reading", {"time 1000", "move 100"}, 0},
     // A clock that rises (a new control, a fixed time a move) is no sample.
     {"new control", {"level 40 1 0", "time 100", "move 50", "time 6000"}, 0},
     {"st", {"st 5", "move 4000", "time 500"}, 0},
+    {"rises after a quick move", {"time 1000", "move 0", "time 1001"}, 0},
     // A reading after two moves spans both; one after a new clock compares with nothing.
     {"two moves", {"time 1000", "move 100", "move 100", "time 700"}, 0},
     {"level between", {"time 1000", "move 100", "level 0 1 0", "time 500"}, 0},
     {"st between", {"time 1000", "move 100", "st 10", "time 500"}, 0},
-    {"line that is no reading", {"time 1000", "move 100", "time x", "time 980"}, 100},
+    {"line that is no reading", {"time 1000", "move 300", "time x", "time 958"}, 120},
     // The first move after the engine started: nothing read yet.
     {"unread clock", {"move 0", "time 980"}, 0},
 };
@@ -56,25 +72,35 @@ TEST(MoveCharge, LearnedFromTheReadingAfterEachEngineMove) {
 }
 
 // The largest of the last 16 samples: a busy spell counts while it lasts.
+// A quick move's whole fall stays through any number of slower moves, until
+// 16 quick moves have followed it.
 TEST(MoveCharge, ASpikeHoldsForSixteenMoves) {
     ClockSettings clock;
     int centiseconds = 60000;
-    const auto moveCharged = [&](int charge) {
+    const auto moveCharged = [&](int thinking, int fall) {
         applyTime("time " + std::to_string(centiseconds), clock);
-        clock.charge.engineMoved(clock.timeLeft, 0, 0);
-        centiseconds -= charge / 10;
+        clock.charge.engineMoved(clock.timeLeft, 0, thinking);
+        centiseconds -= fall / 10;
         applyTime("time " + std::to_string(centiseconds), clock);
     };
-    moveCharged(80);
-    moveCharged(210);
+    moveCharged(0, 80);
+    moveCharged(0, 210);
     for (int move = 1; move <= 15; ++move) {
-        moveCharged(80);
+        moveCharged(0, 80);
         EXPECT_EQ(clock.charge.value(), 210) << move;
     }
-    moveCharged(80);
+    moveCharged(0, 80);
     EXPECT_EQ(clock.charge.value(), 80);
     clock.charge.forget();
     EXPECT_EQ(clock.charge.value(), 0);
+
+    moveCharged(30, 100);
+    for (int move = 1; move <= 40; ++move) moveCharged(300, 310);
+    EXPECT_EQ(clock.charge.value(), 100);
+    for (int move = 1; move <= 15; ++move) moveCharged(0, 80);
+    EXPECT_EQ(clock.charge.value(), 100);
+    moveCharged(0, 80);
+    EXPECT_EQ(clock.charge.value(), 80);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // A whole game at 0:10 sudden death against a scripted front end that charges
-// 80 ms for each of the engine's moves, as xboard with its board on screen
-// does. The command loop runs in this process on pipes, on a test clock that
-// counts the engine's nodes; the front end runs on a thread of its own, keeps
-// the engine's clock and sends it a "time" before each of its moves.
+// 80 ms for each of the engine's moves: on top of its thinking, or while it
+// thinks, so that a move costs the larger of the two, as xboard with its
+// board on screen does. The command loop runs in this process on pipes, on a
+// test clock that counts the engine's nodes; the front end runs on a thread
+// of its own, keeps the engine's clock and sends it a "time" before each of
+// its moves.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -22,10 +25,13 @@ namespace {
 
 constexpr int GAME_MS = 10000;
 constexpr int CHARGE_MS = 80;
-// 150 moves in all, 75 of them the engine's: 150 of its own would cost 12 s
-// in charges alone.
-constexpr int GAME_MOVES = 150;
 constexpr int NODES_PER_MS = 200;
+
+struct FrontEnd {
+    const char* name;
+    bool alongside;  // the charge is spent while the engine thinks
+    int gameMoves;   // both sides'
+};
 
 // Pawns locked across the whole board, nothing to capture, and neither king
 // can cross them: the game goes on for as long as the front end plays it.
@@ -83,15 +89,16 @@ struct GameRecord {
 
 // The front end: the engine plays white; black answers with its first legal
 // move. The engine's clock runs from the command that lets it move to its
-// answer, and then the charge is taken too.
-GameRecord frontEnd(int toEngine, int fromEngine) {
+// answer, and then the charge is taken too, or what of it the engine's
+// thinking did not already cover.
+GameRecord play(const FrontEnd& frontEnd, int toEngine, int fromEngine) {
     GameRecord game;
     LineReader engineOutput(fromEngine);
     auto board = boardFromFen(LOCKED);
     int clock = GAME_MS;
     send(toEngine, "new\nlevel 0 0:10 0\nnopost\nforce\nsetboard " + std::string(LOCKED) + "\n");
     std::string command = "go\n";
-    for (int ping = 1; 2 * game.engineMoves < GAME_MOVES; ++ping) {
+    for (int ping = 1; 2 * game.engineMoves < frontEnd.gameMoves; ++ping) {
         const int64_t started = testNow();
         send(toEngine, "time " + std::to_string(clock / 10) + "\notim 1000\n" + command + "ping " +
                            std::to_string(ping) + "\n");
@@ -105,8 +112,10 @@ GameRecord frontEnd(int toEngine, int fromEngine) {
             break;
         }
         ++game.engineMoves;
-        clock -= static_cast<int>(testNow() - started) + CHARGE_MS;
-        frontEndMs += CHARGE_MS;
+        const int thinking = static_cast<int>(testNow() - started);
+        const int charged = frontEnd.alongside ? std::max(CHARGE_MS - thinking, 0) : CHARGE_MS;
+        clock -= thinking + charged;
+        frontEndMs += charged;
         game.lowestClock = std::min(game.lowestClock, clock);
         if (clock < 0 && game.flagFellAt == 0) game.flagFellAt = game.engineMoves;
         const std::string reply = firstLegalMove(board->position);
@@ -117,7 +126,7 @@ GameRecord frontEnd(int toEngine, int fromEngine) {
     return game;
 }
 
-TEST(SuddenDeath, ChargedEightyMsAMoveTheClockLastsA150MoveGame) {
+GameRecord playGame(const FrontEnd& frontEnd) {
     auto board = startBoard();
     engine = &board->searcher;
     lastNodes = 0;
@@ -127,15 +136,17 @@ TEST(SuddenDeath, ChargedEightyMsAMoveTheClockLastsA150MoveGame) {
     const bool bookWas = Main::bookEnabled;
 
     int toEngine[2], fromEngine[2];
-    ASSERT_EQ(pipe(toEngine), 0);
-    ASSERT_EQ(pipe(fromEngine), 0);
+    GameRecord game;
+    if (pipe(toEngine) != 0 || pipe(fromEngine) != 0) {
+        game.fault = "no pipe";
+        return game;
+    }
     std::fflush(stdout);
     const int savedOut = dup(1);
     dup2(fromEngine[1], 1);
     close(fromEngine[1]);
 
-    GameRecord game;
-    std::thread frontEndThread([&] { game = frontEnd(toEngine[1], fromEngine[0]); });
+    std::thread frontEndThread([&] { game = play(frontEnd, toEngine[1], fromEngine[0]); });
     LineReader input(toEngine[0]);
     runCommandLoop(board->position, board->searcher, input);
     std::fflush(stdout);
@@ -146,11 +157,25 @@ TEST(SuddenDeath, ChargedEightyMsAMoveTheClockLastsA150MoveGame) {
     for (int fd : {savedOut, toEngine[0], toEngine[1], fromEngine[0]}) close(fd);
     Clock::setSource(nullptr);
     Main::bookEnabled = bookWas;
+    return game;
+}
 
-    EXPECT_EQ(game.fault, "");
-    EXPECT_EQ(game.engineMoves, GAME_MOVES / 2);
-    EXPECT_EQ(game.flagFellAt, 0) << "lowest clock " << game.lowestClock << " ms";
-    EXPECT_GT(game.lowestClock, 0);
+// 150 moves in all, 75 of them the engine's: 150 of its own would cost 12 s
+// in charges alone. Spent alongside the thinking, 80 ms a move allow 125 of
+// the engine's moves at most, and no move slower than 80 ms shows anything
+// of the charge beyond its thinking.
+TEST(SuddenDeath, ChargedEightyMsAMoveTheClockLastsTheGame) {
+    const FrontEnd frontEnds[] = {
+        {"added", false, 150},
+        {"alongside", true, 200},
+    };
+    for (const FrontEnd& frontEnd : frontEnds) {
+        const GameRecord game = playGame(frontEnd);
+        EXPECT_EQ(game.fault, "") << frontEnd.name;
+        EXPECT_EQ(game.engineMoves, frontEnd.gameMoves / 2) << frontEnd.name;
+        EXPECT_EQ(game.flagFellAt, 0) << frontEnd.name << ": lowest clock " << game.lowestClock << " ms";
+        EXPECT_GT(game.lowestClock, 0) << frontEnd.name;
+    }
 }
 
 }  // namespace

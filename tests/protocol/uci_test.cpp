@@ -169,17 +169,17 @@ TEST_F(UciTest, ChargePerMoveIsLearnedWithMoveOverheadTheLeast) {
         std::string script;
         int64_t budget, ceiling;
     } const cases[] = {
-        // 2000 ms charged: the ceiling keeps it, and 100 moves of it are more
+        // 2000 ms charged: the ceiling keeps it, and 60 moves of it are more
         // than the clock holds, so the budget is gone.
         {mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0, 16000},
         {"setoption name Move Overhead value 2500\n" + mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0,
          15500},
         // A new game forgets the charge: Move Overhead alone, 300 ms, keeps
-        // 30 s for 100 moves and tapers from three times that, so at 45 s the
-        // budget of 1500 ms is a quarter of it.
-        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 45000\n", 375, 43594},
+        // 18 s for 60 moves and tapers from three times that, so at 45 s the
+        // budget of 1500 ms is three quarters of it.
+        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 45000\n", 1125, 43594},
         // A go without the clock between them leaves no sample.
-        {mate + "go wtime 46000\n" + mate + "go depth 1\n" + mate + "go wtime 45000\n", 375, 43594},
+        {mate + "go wtime 46000\n" + mate + "go depth 1\n" + mate + "go wtime 45000\n", 1125, 43594},
     };
     for (const auto& c : cases) {
         auto board = startBoard();

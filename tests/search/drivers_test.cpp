@@ -81,7 +81,7 @@ TEST(TimeCeiling, ReserveGrowsToAChargeLargerThanIt) {
 }
 
 // The front end's charge per move, less the increment, changes nothing while
-// the time left covers it for three times the moves still to come: 100 in
+// the time left covers it for three times the moves still to come: 60 in
 // sudden death, fewer when the control ends sooner.
 TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
     struct Control {
@@ -89,9 +89,9 @@ TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
         int shrinksBelow;  // ms, at a charge of 80 ms
     };
     const Control controls[] = {
-        {0, 0, 0, 24000},     // sudden death: 3 x 100 moves
-        {12, 0, 0, 24000},    // the moves already made do not count
-        {0, 30, 0, 15000},    // the increment pays 30 ms of each move
+        {0, 0, 0, 14400},     // sudden death: 3 x 60 moves
+        {12, 0, 0, 14400},    // the moves already made do not count
+        {0, 30, 0, 9000},     // the increment pays 30 ms of each move
         {0, 0, 40, 9840},     // 41 moves to the control
         {35, 0, 40, 1440},    // 6 moves to the control
         {0, 80, 0, INT_MIN},  // the increment pays it all: never shrinks
@@ -119,13 +119,13 @@ TEST(TimeBudget, ShrinksToNothingAsTheChargeTakesTheClock) {
         int64_t budget;
     };
     const ChargedCase cases[] = {
-        {0, 0, 0, 24000, 80, 800},  // 24000 / 30, as without a charge
-        {0, 0, 0, 23999, 80, 798},  // 799 * 15999 / 16000
-        {0, 0, 0, 16000, 80, 266},  // 533 * 8000 / 16000
-        {0, 0, 0, 8001, 80, 0},     // 266 * 1 / 16000
-        {0, 0, 0, 8000, 80, 0},
+        {0, 0, 0, 14400, 80, 480},  // 14400 / 30, as without a charge
+        {0, 0, 0, 14399, 80, 478},  // 479 * 9599 / 9600
+        {0, 0, 0, 9600, 80, 160},   // 320 * 4800 / 9600
+        {0, 0, 0, 4801, 80, 0},     // 160 * 1 / 9600
+        {0, 0, 0, 4800, 80, 0},
         {0, 0, 0, 1000, 80, 0},
-        {0, 30, 0, 10000, 80, 181},     // (30 + 9970 / 30) * 5000 / 10000
+        {0, 30, 0, 6000, 80, 114},      // (30 + 5970 / 30) * 3000 / 6000
         {35, 0, 40, 900, 80, 65},       // 900 / 6 * 420 / 960
         {40, 0, 40, 150, 80, 65},       // the last move of the control: 150 * 70 / 160
         {0, 0, 0, 1000000, 20000, 0},   // a huge charge
@@ -373,7 +373,7 @@ TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
         // Budget 300 ms: depth 3 would start at its end.
         {MIDDLEGAME, 0, 9000, 0, 2},
         {MIDDLEGAME, 0, 9000, 30, 2},  // the clock still holds 300 moves' charge
-        {MIDDLEGAME, 0, 9000, 90, 1},  // only 100 moves' charge: no budget
+        {MIDDLEGAME, 0, 9000, 90, 1},  // only 100 moves' charge: a budget of 100 ms
         // The increment pays the charge, and the ceiling at 1200 ms or 500 ms stops it.
         {STALEMATE, 2000, 1500, 0, 11},
         {STALEMATE, 2000, 1500, 1000, 4},
