@@ -123,8 +123,8 @@ def main():
     parser.add_argument("engines", nargs="+", metavar="NAME=PROTOCOL:COMMAND")
     args = parser.parse_args()
     engines = []
-    for spec in args.engines:
-        name, rest = spec.split("=", 1)
+    for entry in args.engines:
+        name, rest = entry.split("=", 1)
         protocol, command = rest.split(":", 1)
         engines.append((name, protocol, command))
     results = {name: [] for name, _, _ in engines}

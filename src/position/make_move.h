@@ -65,17 +65,23 @@ inline Bitboard linedSliders(int t, const Bitboard* theirs) {
     return attackedOn(pieceLists.squareAt(c, KING, 0), 1 - c, pieceLists.all(), ~Bitboard{0});
 }
 
-inline Bitboard Position::pinnedPieces() const {
-    const PieceLists& lists = pieceLists;
-    const int king = lists.squareAt(sideToMove, KING, 0);
+// The walk over the enemy sliders (of `theirs`) on the king's lines: the
+// pieces of `side` that stand alone between the king and one of them. With
+// STOP_AT_CHECK, every square as soon as a slider has nothing between (a check).
+template <bool STOP_AT_CHECK>
+[[gnu::always_inline]] inline Bitboard linePins(const PieceLists& lists, int side, int king, const Bitboard* theirs) {
     const Bitboard occupied = lists.all();
-    Bitboard sliders = linedSliders(king, lists.sets[opponent]);
     Bitboard pinned = 0;
-    for (; sliders; sliders &= sliders - 1) {
+    for (Bitboard sliders = linedSliders(king, theirs); sliders; sliders &= sliders - 1) {
         const Bitboard between = BB.between[king][std::countr_zero(sliders)] & occupied;
+        if (STOP_AT_CHECK && !between) return ~Bitboard{0};
         if (between && !(between & (between - 1))) pinned |= between;
     }
-    return pinned & lists.occupied[sideToMove];
+    return pinned & lists.occupied[side];
+}
+
+inline Bitboard Position::pinnedPieces() const {
+    return linePins<false>(pieceLists, sideToMove, pieceLists.squareAt(sideToMove, KING, 0), pieceLists.sets[opponent]);
 }
 
 // One walk over the enemy sliders on the king's lines finds both the pins
@@ -84,18 +90,10 @@ inline Bitboard Position::unsafeSquares() const {
     const PieceLists& lists = pieceLists;
     const int king = lists.squareAt(sideToMove, KING, 0);
     const Bitboard* theirs = lists.sets[opponent];
-    constexpr Bitboard ALL = ~Bitboard{0};
     if ((BB.pawnAttackers[opponent][king] & theirs[PAWN]) | (BB.knight[king] & theirs[KNIGHT]) |
         (BB.king[king] & theirs[KING]))
-        return ALL;
-    const Bitboard occupied = lists.all();
-    Bitboard pinned = 0;
-    for (Bitboard sliders = linedSliders(king, theirs); sliders; sliders &= sliders - 1) {
-        const Bitboard between = BB.between[king][std::countr_zero(sliders)] & occupied;
-        if (!between) return ALL;
-        if (!(between & (between - 1))) pinned |= between;
-    }
-    return pinned & lists.occupied[sideToMove];
+        return ~Bitboard{0};
+    return linePins<true>(lists, sideToMove, king, theirs);
 }
 
 // Would the side to move's king stand attacked once the piece on `from` went

@@ -63,11 +63,12 @@ struct MoveWriter {
         if constexpr (std::endian::native == std::endian::little) {
             static_assert(offsetof(Move, from) == 0 && offsetof(Move, bits) == 3);
             return static_cast<uint8_t>(from) | static_cast<uint32_t>(bits) << 24;
+        } else {
+            const Move move(from, 0, 0, bits, 0);
+            uint32_t head;
+            std::memcpy(&head, &move, sizeof head);
+            return head;
         }
-        const Move move(from, 0, 0, bits, 0);
-        uint32_t head;
-        std::memcpy(&head, &move, sizeof head);
-        return head;
     }
     void capture(int from, int to, int moverValue) {
         put(from, to, 0, BIT_CAPTURE, 100000 + 10 * Position::pieceValue[piece[to]] - moverValue);
