@@ -7,7 +7,6 @@ void PawnCache::clear() {
     for (int i = 0; i < slotCount; ++i) slots[i] = PawnStructure{};
 }
 
-// Out of line: the hot path is the hit.
 void PawnCache::fill(PawnStructure& entry, uint64_t whitePawns, uint64_t blackPawns) {
-    entry = pawnStructureOf(whitePawns, blackPawns);
+    writePawnStructure(entry, whitePawns, blackPawns);
 }

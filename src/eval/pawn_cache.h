@@ -36,5 +36,6 @@ private:
         const uint64_t mixed = (whitePawns ^ (blackPawns * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
         return static_cast<unsigned>(mixed >> shift);
     }
-    static void fill(PawnStructure& entry, uint64_t whitePawns, uint64_t blackPawns);
+    // Out of line, whatever link-time optimisation would judge: the hot path is the hit.
+    [[gnu::noinline]] static void fill(PawnStructure& entry, uint64_t whitePawns, uint64_t blackPawns);
 };

@@ -1,5 +1,6 @@
 #include "eval/pawn_structure.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "eval/eval_tables.h"
@@ -42,22 +43,17 @@ constexpr unsigned filesOf(Bitboard b) {
 // Every square of the files (bit f) given.
 constexpr Bitboard squaresOfFiles(unsigned files) { return files * FILE_A; }
 
-// Seen from the colour C: one row ahead, and the squares of the set with all
-// squares ahead of them on their files (or behind).
+// Seen from the colour C: the set moved rows ahead, and the squares of the
+// set with all squares ahead of them on their files (or behind).
 template <int C>
-constexpr Bitboard stepAhead(Bitboard b) {
-    return C == WHITE ? b >> 8 : b << 8;
+constexpr Bitboard stepsAhead(Bitboard b, int rows) {
+    return C == WHITE ? b >> (8 * rows) : b << (8 * rows);
 }
 template <int C>
 constexpr Bitboard fillAhead(Bitboard b) {
-    if (C == WHITE) {
-        b |= b >> 8;
-        b |= b >> 16;
-        return b | b >> 32;
-    }
-    b |= b << 8;
-    b |= b << 16;
-    return b | b << 32;
+    b |= stepsAhead<C>(b, 1);
+    b |= stepsAhead<C>(b, 2);
+    return b | stepsAhead<C>(b, 4);
 }
 template <int C>
 constexpr Bitboard fillBehind(Bitboard b) {
@@ -71,106 +67,159 @@ int count(Bitboard b) {
     return n;
 }
 
-// The sum of a square table over a set.
-int sumOver(Bitboard b, const int (&table)[64]) {
-    int sum = 0;
-    for (; b; b &= b - 1) sum += table[std::countr_zero(b)];
-    return sum;
-}
-
-// The rearmost pawn of each file: for white the highest row, for black the
-// lowest. No pawn stands on row 0 or 7, so a1's bit, added to every white
-// file, gives an empty file row 0, and h1's, added to every black file, row 7.
-void scanPawnFiles(PawnStructure& p) {
-    p.pawnRowWhite[0] = p.pawnRowWhite[9] = NO_WHITE_PAWN;
-    p.pawnRowBlack[0] = p.pawnRowBlack[9] = NO_BLACK_PAWN;
-    for (int f = 0; f < 8; ++f) {
-        const Bitboard white = (p.whitePawns & (FILE_A << f)) | bitOf(0);
-        const Bitboard black = (p.blackPawns & (FILE_A << f)) | bitOf(63);
-        p.pawnRowWhite[f + 1] = static_cast<int8_t>(rowOf(63 - std::countl_zero(white)));
-        p.pawnRowBlack[f + 1] = static_cast<int8_t>(rowOf(std::countr_zero(black)));
+// Bits set in a byte.
+constexpr struct ByteCounts {
+    uint8_t of[256] = {};
+    constexpr ByteCounts() {
+        for (int i = 1; i < 256; ++i) of[i] = static_cast<uint8_t>(of[i >> 1] + (i & 1));
     }
-}
+} BYTE_COUNTS;
 
-// One colour's pawn tables: square values of both formulas, passed bonuses.
-struct PawnTables {
-    const int (&middlegame)[64];
-    const int (&endgame)[64];
-    const int (&passed)[64];
-};
-constexpr PawnTables PAWN_TABLES[2] = {
-    {pawnTableWhite, pawnEndgameTableWhite, passedPawnWhite},
-    {pawnTableBlack, pawnEndgameTableBlack, passedPawnBlack},
-};
+// The terms of both formulas in one word, added up together: the middlegame
+// in the low 32 bits, the endgame in the high ones (less the one a negative
+// middlegame borrows from them).
+constexpr int64_t bothFormulas(int middlegame, int endgame) { return middlegame + endgame * (int64_t{1} << 32); }
+int middlegameOf(int64_t both) { return static_cast<int32_t>(both); }
+int endgameOf(int64_t both) { return static_cast<int>((both - middlegameOf(both)) >> 32); }
+
+// By colour: a pawn's 100 with its square tables, less the doubled penalty
+// (given back once per file that holds a pawn: a file's rearmost pawn is not
+// doubled), by its square as its own side sees it (black's rows counted from
+// row 7); and the passed bonus by square.
+constexpr struct PawnTerms {
+    int64_t pawn[2][64] = {};
+    int64_t passed[2][64] = {};
+    constexpr PawnTerms() {
+        const int* middlegame[2] = {pawnTableWhite, pawnTableBlack};
+        const int* endgame[2] = {pawnEndgameTableWhite, pawnEndgameTableBlack};
+        const int* bonus[2] = {passedPawnWhite, passedPawnBlack};
+        for (int c = WHITE; c <= BLACK; ++c) {
+            for (int s = 0; s < 64; ++s) {
+                const int base = 100 + DOUBLED_PAWN_PENALTY, seen = c == WHITE ? s : s ^ 56;
+                pawn[c][seen] = bothFormulas(base + middlegame[c][s], base + endgame[c][s]);
+                passed[c][s] = bothFormulas(bonus[c][s], bonus[c][s]);
+            }
+        }
+    }
+} PAWN_TERMS;
 
 // Rows 3 to 7 for white (rank 5 or further back), rows 0 to 4 for black.
 constexpr Bitboard FAR_ENOUGH_BACK[2] = {0xFFFFFFFFFF000000ull, 0x000000FFFFFFFFFFull};
 
-// Doubled (an own pawn behind it on its file), isolated (no own pawn on a
-// neighbouring file) or backward (every own pawn on the neighbouring files
-// ahead of it, and an enemy pawn guards the square in front), and passed (no
-// enemy pawn ahead of it on its file or the neighbouring ones), for colour C.
-// Both formulas' square tables are added up.
-template <int C>
-void pawnsOf(PawnStructure& p) {
-    const Bitboard own = C == WHITE ? p.whitePawns : p.blackPawns;
-    const Bitboard enemy = C == WHITE ? p.blackPawns : p.whitePawns;
-    const unsigned ownFiles = filesOf(own);
-    const Bitboard onOpenFile = own & ~squaresOfFiles(filesOf(enemy));
+// On a file without enemy pawns an isolated or a backward pawn costs the same
+// more.
+static_assert(ISOLATED_OPEN_PAWN_PENALTY - ISOLATED_PAWN_PENALTY ==
+              BACKWARD_OPEN_PAWN_PENALTY - BACKWARD_PAWN_PENALTY);
 
-    const Bitboard doubled = own & fillAhead<C>(stepAhead<C>(own));
-    const Bitboard isolated = own & ~squaresOfFiles(((ownFiles << 1) | (ownFiles >> 1)) & 0xFF);
+// One colour's pawns, files (bit f) and squares beside its pawns, for either
+// side of a placement.
+struct Side {
+    Bitboard pawns;
+    Bitboard besides;
+    unsigned files;
+};
+
+// Isolated (no own pawn on a neighbouring file) or backward (every own pawn
+// on the neighbouring files ahead of it, and an enemy pawn guards the square
+// in front), for colour C.
+template <int C>
+int weaknessOf(const Side& own, const Side& enemy) {
+    const Bitboard neighbourFiles = squaresOfFiles(((own.files << 1) | (own.files >> 1)) & 0xFF);
+    const Bitboard isolated = own.pawns & ~neighbourFiles;
     // Squares with an own pawn level with them or behind on a neighbouring
     // file, and squares whose front square an enemy pawn attacks.
-    const Bitboard backedUp = fillAhead<C>(besides(own));
-    const Bitboard frontGuarded = stepAhead<1 - C>(besides(stepAhead<1 - C>(enemy)));
-    const Bitboard backward = own & ~isolated & FAR_ENOUGH_BACK[C] & ~backedUp & frontGuarded;
-    // Squares behind an enemy pawn on its file or a neighbouring one.
-    const Bitboard stopped = fillBehind<C>(stepAhead<1 - C>(enemy | besides(enemy)));
-    const Bitboard passed = own & ~stopped;
-
-    const PawnTables& tables = PAWN_TABLES[C];
-    int middlegame = 0, endgame = 0, pawns = 0;
-    for (Bitboard b = own; b; b &= b - 1) {
-        const int s = std::countr_zero(b);
-        middlegame += tables.middlegame[s];
-        endgame += tables.endgame[s];
-        ++pawns;
-    }
-    const int sum = 100 * pawns + DOUBLED_PAWN_PENALTY * count(doubled) +
-                    ISOLATED_OPEN_PAWN_PENALTY * count(isolated & onOpenFile) +
-                    ISOLATED_PAWN_PENALTY * count(isolated & ~onOpenFile) +
-                    BACKWARD_OPEN_PAWN_PENALTY * count(backward & onOpenFile) +
-                    BACKWARD_PAWN_PENALTY * count(backward & ~onOpenFile) + sumOver(passed, tables.passed);
-    p.middlegamePawns[C] = static_cast<int16_t>(sum + middlegame);
-    p.endgamePawns[C] = static_cast<int16_t>(sum + endgame);
-    p.pawnlessFiles[C] = static_cast<uint8_t>(~ownFiles);
+    const Bitboard backedUp = fillAhead<C>(own.besides);
+    const Bitboard frontGuarded = stepsAhead<1 - C>(enemy.besides, 2);
+    const Bitboard backward = own.pawns & neighbourFiles & FAR_ENOUGH_BACK[C] & ~backedUp & frontGuarded;
+    const Bitboard onOpenFile = ~squaresOfFiles(enemy.files);
+    return ISOLATED_PAWN_PENALTY * count(isolated) + BACKWARD_PAWN_PENALTY * count(backward) +
+           (ISOLATED_OPEN_PAWN_PENALTY - ISOLATED_PAWN_PENALTY) * count((isolated | backward) & onOpenFile);
 }
 
-// The three files on the king's side of the board; the file nearest the
-// centre counts half, rounded down by the shift.
+// Every pawn's value and square tables, and the rows of the rearmost pawns:
+// each side's pawns are visited from the far end of the board back (black's
+// on the board seen from black's side), so the last one met on a file is its
+// rearmost.
+template <int C>
+int64_t pawnsAndRows(int8_t (&rows)[10], Bitboard pawns) {
+    int64_t sum = 0;
+    std::fill_n(rows, 10, C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN);
+    for (Bitboard b = C == WHITE ? pawns : __builtin_bswap64(pawns); b; b &= b - 1) {
+        const int seen = std::countr_zero(b);
+        sum += PAWN_TERMS.pawn[C][seen];
+        rows[fileOf(seen) + 1] = static_cast<int8_t>(C == WHITE ? rowOf(seen) : rowOf(seen) ^ 7);
+    }
+    return sum;
+}
+
+// Doubled (an own pawn behind it on its file), isolated, backward, and passed
+// (no enemy pawn ahead of it on its file or the neighbouring ones), for
+// colour C; both formulas' square tables are added up.
+template <int C>
+void pawnsOf(PawnStructure& p, const Side& own, const Side& enemy) {
+    // Squares behind an enemy pawn on its file or a neighbouring one.
+    const Bitboard stopped = fillBehind<C>(stepsAhead<1 - C>(enemy.pawns | enemy.besides, 1));
+
+    int64_t both = pawnsAndRows<C>(C == WHITE ? p.pawnRowWhite : p.pawnRowBlack, own.pawns);
+    for (Bitboard b = own.pawns & ~stopped; b; b &= b - 1) both += PAWN_TERMS.passed[C][std::countr_zero(b)];
+    const int terms = -DOUBLED_PAWN_PENALTY * BYTE_COUNTS.of[own.files] + weaknessOf<C>(own, enemy);
+    p.middlegamePawns[C] = static_cast<int16_t>(middlegameOf(both) + terms);
+    p.endgamePawns[C] = static_cast<int16_t>(endgameOf(both) + terms);
+    p.pawnlessFiles[C] = static_cast<uint8_t>(~own.files);
+}
+
+// The cover of one file for both kings, by white row * 8 + black row, whole
+// and halved (the file nearest the centre counts half, rounded down): white's
+// in the low 16 bits, black's above (less the one white's borrows from them).
+constexpr int32_t bothKings(int white, int black) { return white + black * 65536; }
+constexpr struct CoverTables {
+    int32_t whole[64] = {};
+    int32_t half[64] = {};
+    constexpr CoverTables() {
+        for (int white = 0; white < 8; ++white) {
+            for (int black = 0; black < 8; ++black) {
+                const int w = whiteOwnCover[white] + whiteEnemyCover[black];
+                const int b = blackOwnCover[black] + blackEnemyCover[white];
+                whole[white * 8 + black] = bothKings(w, b);
+                half[white * 8 + black] = bothKings(w >> 1, b >> 1);
+            }
+        }
+    }
+} COVER;
+
+// The three files on the king's side of the board, the third nearest the
+// centre.
 void shelters(PawnStructure& p) {
-    const auto white = [&](int i) { return whiteShelterOf(p.pawnRowWhite[i], p.pawnRowBlack[i]); };
-    const auto black = [&](int i) { return blackShelterOf(p.pawnRowBlack[i], p.pawnRowWhite[i]); };
-    const auto wing = [](int a, int b, int c) { return static_cast<int8_t>(a + b + (c >> 1)); };
+    const auto at = [&](int i) {
+        return static_cast<uint8_t>(p.pawnRowWhite[i]) * 8u + static_cast<uint8_t>(p.pawnRowBlack[i]);
+    };
+    const auto wing = [&](int w, int a, int b, int half) {
+        const int32_t both = COVER.whole[at(a)] + COVER.whole[at(b)] + COVER.half[at(half)];
+        const int white = static_cast<int16_t>(both);
+        p.shelter[WHITE][w] = static_cast<int8_t>(white);
+        p.shelter[BLACK][w] = static_cast<int8_t>((both - white) >> 16);
+    };
     p.shelter[WHITE][NO_WING] = p.shelter[BLACK][NO_WING] = 0;
-    p.shelter[WHITE][QUEEN_WING] = wing(white(1), white(2), white(3));
-    p.shelter[WHITE][KING_WING] = wing(white(8), white(7), white(6));
-    p.shelter[BLACK][QUEEN_WING] = wing(black(1), black(2), black(3));
-    p.shelter[BLACK][KING_WING] = wing(black(8), black(7), black(6));
+    wing(QUEEN_WING, 1, 2, 3);
+    wing(KING_WING, 8, 7, 6);
 }
 
 }  // namespace
 
 PawnStructure pawnStructureOf(uint64_t whitePawns, uint64_t blackPawns) {
     PawnStructure p;
+    writePawnStructure(p, whitePawns, blackPawns);
+    return p;
+}
+
+void writePawnStructure(PawnStructure& p, uint64_t whitePawns, uint64_t blackPawns) {
     p.whitePawns = whitePawns;
     p.blackPawns = blackPawns;
-    scanPawnFiles(p);
-    pawnsOf<WHITE>(p);
-    pawnsOf<BLACK>(p);
+    const Side white{whitePawns, besides(whitePawns), filesOf(whitePawns)};
+    const Side black{blackPawns, besides(blackPawns), filesOf(blackPawns)};
+    pawnsOf<WHITE>(p, white, black);
+    pawnsOf<BLACK>(p, black, white);
     shelters(p);
-    return p;
 }
 
 int whiteShelterOf(int ownRow, int enemyRow) { return whiteOwnCover[ownRow] + whiteEnemyCover[enemyRow]; }

@@ -34,8 +34,9 @@ constexpr int NO_WING = 0;
 constexpr int QUEEN_WING = 1;
 constexpr int KING_WING = 2;
 
-// The terms of one placement.
+// The terms of one placement, returned or written over every field of p.
 PawnStructure pawnStructureOf(uint64_t whitePawns, uint64_t blackPawns);
+void writePawnStructure(PawnStructure& p, uint64_t whitePawns, uint64_t blackPawns);
 
 // Pawn cover of one file for a king on its back rank, from the row of the
 // rearmost own and enemy pawn on that file (the pawnRow entries).
