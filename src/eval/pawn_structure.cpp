@@ -33,18 +33,11 @@ constexpr Bitboard towardsFileA(Bitboard b) { return (b >> 1) & ~FILE_H; }
 constexpr Bitboard towardsFileH(Bitboard b) { return (b << 1) & ~FILE_A; }
 constexpr Bitboard besides(Bitboard b) { return towardsFileA(b) | towardsFileH(b); }
 
-// The files (bit f) that hold a square of the set.
-constexpr unsigned filesOf(Bitboard b) {
-    b |= b >> 32;
-    b |= b >> 16;
-    b |= b >> 8;
-    return static_cast<unsigned>(b & 0xFF);
-}
 // Every square of the files (bit f) given.
 constexpr Bitboard squaresOfFiles(unsigned files) { return files * FILE_A; }
 
 // Seen from the colour C: the set moved rows ahead, and the squares of the
-// set with all squares ahead of them on their files (or behind).
+// set with all squares ahead of them on their files.
 template <int C>
 constexpr Bitboard stepsAhead(Bitboard b, int rows) {
     return C == WHITE ? b >> (8 * rows) : b << (8 * rows);
@@ -54,10 +47,6 @@ constexpr Bitboard fillAhead(Bitboard b) {
     b |= stepsAhead<C>(b, 1);
     b |= stepsAhead<C>(b, 2);
     return b | stepsAhead<C>(b, 4);
-}
-template <int C>
-constexpr Bitboard fillBehind(Bitboard b) {
-    return fillAhead<1 - C>(b);
 }
 
 // Short sets: one step per square.
@@ -111,13 +100,22 @@ constexpr Bitboard FAR_ENOUGH_BACK[2] = {0xFFFFFFFFFF000000ull, 0x000000FFFFFFFF
 static_assert(ISOLATED_OPEN_PAWN_PENALTY - ISOLATED_PAWN_PENALTY ==
               BACKWARD_OPEN_PAWN_PENALTY - BACKWARD_PAWN_PENALTY);
 
-// One colour's pawns, files (bit f) and squares beside its pawns, for either
-// side of a placement.
+// One colour's pawns, seen from its side of the board.
 struct Side {
     Bitboard pawns;
-    Bitboard besides;
-    unsigned files;
+    Bitboard besides;       // the squares beside them
+    Bitboard ahead;         // the pawns' squares and all squares ahead of them
+    Bitboard aheadBesides;  // the squares beside those
+    unsigned files;         // bit f: a pawn on file f
 };
+
+// The fill gives the files as well: its front row holds them all.
+template <int C>
+Side sideOf(Bitboard pawns) {
+    const Bitboard ahead = fillAhead<C>(pawns);
+    const unsigned files = static_cast<unsigned>(C == WHITE ? ahead & 0xFF : ahead >> 56);
+    return {pawns, besides(pawns), ahead, besides(ahead), files};
+}
 
 // Isolated (no own pawn on a neighbouring file) or backward (every own pawn
 // on the neighbouring files ahead of it, and an enemy pawn guards the square
@@ -126,11 +124,11 @@ template <int C>
 int weaknessOf(const Side& own, const Side& enemy) {
     const Bitboard neighbourFiles = squaresOfFiles(((own.files << 1) | (own.files >> 1)) & 0xFF);
     const Bitboard isolated = own.pawns & ~neighbourFiles;
-    // Squares with an own pawn level with them or behind on a neighbouring
-    // file, and squares whose front square an enemy pawn attacks.
-    const Bitboard backedUp = fillAhead<C>(own.besides);
+    // Not backward: the pawns with an own pawn level with them or behind on a
+    // neighbouring file. Guarded: the squares whose front square an enemy
+    // pawn attacks.
     const Bitboard frontGuarded = stepsAhead<1 - C>(enemy.besides, 2);
-    const Bitboard backward = own.pawns & neighbourFiles & FAR_ENOUGH_BACK[C] & ~backedUp & frontGuarded;
+    const Bitboard backward = own.pawns & neighbourFiles & FAR_ENOUGH_BACK[C] & ~own.aheadBesides & frontGuarded;
     const Bitboard onOpenFile = ~squaresOfFiles(enemy.files);
     return ISOLATED_PAWN_PENALTY * count(isolated) + BACKWARD_PAWN_PENALTY * count(backward) +
            (ISOLATED_OPEN_PAWN_PENALTY - ISOLATED_PAWN_PENALTY) * count((isolated | backward) & onOpenFile);
@@ -157,8 +155,9 @@ int64_t pawnsAndRows(int8_t (&rows)[10], Bitboard pawns) {
 // colour C; both formulas' square tables are added up.
 template <int C>
 void pawnsOf(PawnStructure& p, const Side& own, const Side& enemy) {
-    // Squares behind an enemy pawn on its file or a neighbouring one.
-    const Bitboard stopped = fillBehind<C>(stepsAhead<1 - C>(enemy.pawns | enemy.besides, 1));
+    // Squares behind an enemy pawn (from the own side) on its file or a
+    // neighbouring one.
+    const Bitboard stopped = stepsAhead<1 - C>(enemy.ahead | enemy.aheadBesides, 1);
 
     int64_t both = pawnsAndRows<C>(C == WHITE ? p.pawnRowWhite : p.pawnRowBlack, own.pawns);
     for (Bitboard b = own.pawns & ~stopped; b; b &= b - 1) both += PAWN_TERMS.passed[C][std::countr_zero(b)];
@@ -215,8 +214,7 @@ PawnStructure pawnStructureOf(uint64_t whitePawns, uint64_t blackPawns) {
 void writePawnStructure(PawnStructure& p, uint64_t whitePawns, uint64_t blackPawns) {
     p.whitePawns = whitePawns;
     p.blackPawns = blackPawns;
-    const Side white{whitePawns, besides(whitePawns), filesOf(whitePawns)};
-    const Side black{blackPawns, besides(blackPawns), filesOf(blackPawns)};
+    const Side white = sideOf<WHITE>(whitePawns), black = sideOf<BLACK>(blackPawns);
     pawnsOf<WHITE>(p, white, black);
     pawnsOf<BLACK>(p, black, white);
     shelters(p);
