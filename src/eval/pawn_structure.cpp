@@ -1,7 +1,5 @@
 #include "eval/pawn_structure.h"
 
-#include <algorithm>
-#include <bit>
 
 #include "eval/eval_tables.h"
 #include "position/position.h"
@@ -48,6 +46,10 @@ constexpr Bitboard fillAhead(Bitboard b) {
     b |= stepsAhead<C>(b, 2);
     return b | stepsAhead<C>(b, 4);
 }
+
+// The lowest square of a set that is not empty, as an unsigned index (an int
+// would be sign-extended on every use).
+unsigned lowestSquare(Bitboard b) { return static_cast<unsigned>(__builtin_ctzll(b)); }
 
 // Short sets: one step per square.
 int count(Bitboard b) {
@@ -103,7 +105,6 @@ static_assert(ISOLATED_OPEN_PAWN_PENALTY - ISOLATED_PAWN_PENALTY ==
 // One colour's pawns, seen from its side of the board.
 struct Side {
     Bitboard pawns;
-    Bitboard besides;       // the squares beside them
     Bitboard ahead;         // the pawns' squares and all squares ahead of them
     Bitboard aheadBesides;  // the squares beside those
     unsigned files;         // bit f: a pawn on file f
@@ -114,7 +115,7 @@ template <int C>
 Side sideOf(Bitboard pawns) {
     const Bitboard ahead = fillAhead<C>(pawns);
     const unsigned files = static_cast<unsigned>(C == WHITE ? ahead & 0xFF : ahead >> 56);
-    return {pawns, besides(pawns), ahead, besides(ahead), files};
+    return {pawns, ahead, besides(ahead), files};
 }
 
 // Isolated (no own pawn on a neighbouring file) or backward (every own pawn
@@ -124,11 +125,11 @@ template <int C>
 int weaknessOf(const Side& own, const Side& enemy) {
     const Bitboard neighbourFiles = squaresOfFiles(((own.files << 1) | (own.files >> 1)) & 0xFF);
     const Bitboard isolated = own.pawns & ~neighbourFiles;
-    // Not backward: the pawns with an own pawn level with them or behind on a
-    // neighbouring file. Guarded: the squares whose front square an enemy
-    // pawn attacks.
-    const Bitboard frontGuarded = stepsAhead<1 - C>(enemy.besides, 2);
-    const Bitboard backward = own.pawns & neighbourFiles & FAR_ENOUGH_BACK[C] & ~own.aheadBesides & frontGuarded;
+    // Not isolated, and no own pawn level with them or behind on a
+    // neighbouring file; backward if an enemy pawn attacks the square in
+    // front, which is seldom worth finding out.
+    Bitboard backward = own.pawns & neighbourFiles & FAR_ENOUGH_BACK[C] & ~own.aheadBesides;
+    if (backward) backward &= besides(stepsAhead<1 - C>(enemy.pawns, 2));
     const Bitboard onOpenFile = ~squaresOfFiles(enemy.files);
     return ISOLATED_PAWN_PENALTY * count(isolated) + BACKWARD_PAWN_PENALTY * count(backward) +
            (ISOLATED_OPEN_PAWN_PENALTY - ISOLATED_PAWN_PENALTY) * count((isolated | backward) & onOpenFile);
@@ -139,11 +140,11 @@ int weaknessOf(const Side& own, const Side& enemy) {
 // on the board seen from black's side), so the last one met on a file is its
 // rearmost.
 template <int C>
-int64_t pawnsAndRows(int8_t (&rows)[10], Bitboard pawns) {
+int64_t pawnsAndRows(int8_t* rows, Bitboard pawns) {
     int64_t sum = 0;
-    std::fill_n(rows, 10, C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN);
+    for (int i = 0; i < 10; ++i) rows[i] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
     for (Bitboard b = C == WHITE ? pawns : __builtin_bswap64(pawns); b; b &= b - 1) {
-        const int seen = std::countr_zero(b);
+        const unsigned seen = lowestSquare(b);
         sum += PAWN_TERMS.pawn[C][seen];
         rows[fileOf(seen) + 1] = static_cast<int8_t>(C == WHITE ? rowOf(seen) : rowOf(seen) ^ 7);
     }
@@ -160,7 +161,7 @@ void pawnsOf(PawnStructure& p, const Side& own, const Side& enemy) {
     const Bitboard stopped = stepsAhead<1 - C>(enemy.ahead | enemy.aheadBesides, 1);
 
     int64_t both = pawnsAndRows<C>(C == WHITE ? p.pawnRowWhite : p.pawnRowBlack, own.pawns);
-    for (Bitboard b = own.pawns & ~stopped; b; b &= b - 1) both += PAWN_TERMS.passed[C][std::countr_zero(b)];
+    for (Bitboard b = own.pawns & ~stopped; b; b &= b - 1) both += PAWN_TERMS.passed[C][lowestSquare(b)];
     const int terms = -DOUBLED_PAWN_PENALTY * BYTE_COUNTS.of[own.files] + weaknessOf<C>(own, enemy);
     p.middlegamePawns[C] = static_cast<int16_t>(middlegameOf(both) + terms);
     p.endgamePawns[C] = static_cast<int16_t>(endgameOf(both) + terms);
