@@ -67,11 +67,13 @@ constexpr struct ByteCounts {
 } BYTE_COUNTS;
 
 // The terms of both formulas in one word, added up together: the middlegame
-// in the low 32 bits, the endgame in the high ones (less the one a negative
-// middlegame borrows from them).
+// in the low 32 bits, the endgame in the high ones. A sum starts at the bias,
+// which keeps the low half from going negative (so it borrows nothing from
+// the endgame) and leaves the low 16 bits, all the middlegame needs, alone.
 constexpr int64_t bothFormulas(int middlegame, int endgame) { return middlegame + endgame * (int64_t{1} << 32); }
-int middlegameOf(int64_t both) { return static_cast<int32_t>(both); }
-int endgameOf(int64_t both) { return static_cast<int>((both - middlegameOf(both)) >> 32); }
+constexpr int64_t BOTH_FORMULAS_BIAS = int64_t{1} << 31;
+int middlegameOf(int64_t both) { return static_cast<int16_t>(both); }
+int endgameOf(int64_t both) { return static_cast<int>(both >> 32); }
 
 // By colour: a pawn's 100 with its square tables, less the doubled penalty
 // (given back once per file that holds a pawn: a file's rearmost pawn is not
@@ -141,7 +143,7 @@ int weaknessOf(const Side& own, const Side& enemy) {
 // rearmost.
 template <int C>
 int64_t pawnsAndRows(int8_t* rows, Bitboard pawns) {
-    int64_t sum = 0;
+    int64_t sum = BOTH_FORMULAS_BIAS;
     for (int i = 0; i < 10; ++i) rows[i] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
     for (Bitboard b = C == WHITE ? pawns : __builtin_bswap64(pawns); b; b &= b - 1) {
         const unsigned seen = lowestSquare(b);
@@ -170,8 +172,11 @@ void pawnsOf(PawnStructure& p, const Side& own, const Side& enemy) {
 
 // The cover of one file for both kings, by white row * 8 + black row, whole
 // and halved (the file nearest the centre counts half, rounded down): white's
-// in the low 16 bits, black's above (less the one white's borrows from them).
+// in the low 16 bits, black's above. The halved entries carry a bias that
+// keeps a wing's low half from going negative, so that black's is the high
+// half as it stands; white's low byte is untouched.
 constexpr int32_t bothKings(int white, int black) { return white + black * 65536; }
+constexpr int32_t BOTH_KINGS_BIAS = 0x8000;
 constexpr struct CoverTables {
     int32_t whole[64] = {};
     int32_t half[64] = {};
@@ -181,7 +186,7 @@ constexpr struct CoverTables {
                 const int w = whiteOwnCover[white] + whiteEnemyCover[black];
                 const int b = blackOwnCover[black] + blackEnemyCover[white];
                 whole[white * 8 + black] = bothKings(w, b);
-                half[white * 8 + black] = bothKings(w >> 1, b >> 1);
+                half[white * 8 + black] = bothKings(w >> 1, b >> 1) + BOTH_KINGS_BIAS;
             }
         }
     }
@@ -195,9 +200,8 @@ void shelters(PawnStructure& p) {
     };
     const auto wing = [&](int w, int a, int b, int half) {
         const int32_t both = COVER.whole[at(a)] + COVER.whole[at(b)] + COVER.half[at(half)];
-        const int white = static_cast<int16_t>(both);
-        p.shelter[WHITE][w] = static_cast<int8_t>(white);
-        p.shelter[BLACK][w] = static_cast<int8_t>((both - white) >> 16);
+        p.shelter[WHITE][w] = static_cast<int8_t>(both);
+        p.shelter[BLACK][w] = static_cast<int8_t>(both >> 16);
     };
     p.shelter[WHITE][NO_WING] = p.shelter[BLACK][NO_WING] = 0;
     wing(QUEEN_WING, 1, 2, 3);
