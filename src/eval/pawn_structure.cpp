@@ -1,6 +1,5 @@
 #include "eval/pawn_structure.h"
 
-
 #include "eval/eval_tables.h"
 #include "position/position.h"
 
