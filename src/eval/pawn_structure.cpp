@@ -1,5 +1,7 @@
 #include "eval/pawn_structure.h"
 
+#include <cstring>
+
 #include "eval/eval_tables.h"
 #include "position/position.h"
 
@@ -136,19 +138,59 @@ int weaknessOf(const Side& own, const Side& enemy) {
            (ISOLATED_OPEN_PAWN_PENALTY - ISOLATED_PAWN_PENALTY) * count((isolated | backward) & onOpenFile);
 }
 
-// Every pawn's value and square tables, and the rows of the rearmost pawns:
-// each side's pawns are visited from the far end of the board back (black's
-// on the board seen from black's side), so the last one met on a file is its
-// rearmost.
-template <int C>
-int64_t pawnsAndRows(int8_t* rows, Bitboard pawns) {
-    int64_t sum = BOTH_FORMULAS_BIAS;
-    for (int i = 0; i < 10; ++i) rows[i] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
-    for (Bitboard b = C == WHITE ? pawns : __builtin_bswap64(pawns); b; b &= b - 1) {
-        const unsigned seen = lowestSquare(b);
-        sum += PAWN_TERMS.pawn[C][seen];
-        rows[fileOf(seen) + 1] = static_cast<int8_t>(C == WHITE ? rowOf(seen) : rowOf(seen) ^ 7);
+// Rows 6 and 7 as a colour sees the board (black's rows counted from row 7):
+// its unmoved pawns, and its pawns behind them, which no game has but a
+// placement may.
+constexpr Bitboard SEEN_ROW_6 = 0x00FF000000000000ull;
+constexpr Bitboard SEEN_ROW_7 = 0xFF00000000000000ull;
+
+// By colour and the files (bit f) of its unmoved pawns: their terms (with
+// the bias a sum starts at) and the pawnRow entries of files 0 to 7 (byte f)
+// they give.
+struct UnmovedPawns {
+    int64_t terms;
+    uint64_t rows;
+};
+constexpr struct UnmovedTables {
+    UnmovedPawns of[2][256] = {};
+    constexpr UnmovedTables() {
+        for (int c = WHITE; c <= BLACK; ++c) {
+            for (int files = 0; files < 256; ++files) {
+                UnmovedPawns& u = of[c][files];
+                u.terms = BOTH_FORMULAS_BIAS;
+                for (int f = 0; f < 8; ++f) {
+                    const bool unmoved = (files >> f) & 1;
+                    if (unmoved) u.terms += PAWN_TERMS.pawn[c][6 * 8 + f];
+                    const int row = c == WHITE ? (unmoved ? 6 : NO_WHITE_PAWN) : (unmoved ? 1 : NO_BLACK_PAWN);
+                    u.rows |= static_cast<uint64_t>(row) << (8 * f);
+                }
+            }
+        }
     }
+} UNMOVED;
+
+// Every pawn's value and square tables, and the pawnRow entries. In most
+// games most pawns are unmoved: those come by their files from a table. The
+// others are visited from the far end of the board back, as their side sees
+// the board, so that the last one met on a file is its rearmost; the ones
+// ahead of an unmoved pawn leave the entries alone.
+template <int C>
+int64_t pawnsAndRows(int8_t (&rows)[10], Bitboard pawns) {
+    const Bitboard seen = C == WHITE ? pawns : __builtin_bswap64(pawns);
+    const unsigned unmovedFiles = static_cast<unsigned>(seen >> 48) & 0xFF;
+    const UnmovedPawns& unmoved = UNMOVED.of[C][unmovedFiles];
+    int64_t sum = unmoved.terms;
+    rows[0] = rows[9] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
+    std::memcpy(rows + 1, &unmoved.rows, 8);
+
+    const Bitboard moved = seen & ~SEEN_ROW_6;
+    const Bitboard aheadOfUnmoved = moved & squaresOfFiles(unmovedFiles) & ~SEEN_ROW_7;
+    for (Bitboard b = moved & ~aheadOfUnmoved; b; b &= b - 1) {
+        const unsigned square = lowestSquare(b);  // as the side sees it
+        sum += PAWN_TERMS.pawn[C][square];
+        rows[fileOf(square) + 1] = static_cast<int8_t>(C == WHITE ? rowOf(square) : rowOf(square) ^ 7);
+    }
+    for (Bitboard b = aheadOfUnmoved; b; b &= b - 1) sum += PAWN_TERMS.pawn[C][lowestSquare(b)];
     return sum;
 }
 
