@@ -169,7 +169,9 @@ inline void Searcher::pickNext(int start, int end, PickRun& run) {
     // of the score there ends a search without a bounds test.
     if (run.best != -1) {
         stack[end].score = run.best;
-        const int found = firstWithScore(stack, run.next, run.best);
+        // A run of one score is most often met in one block of moves.
+        const int found =
+            stack[run.next].score == run.best ? run.next : firstWithScore(stack, run.next, run.best);
         if (found != end) {
             std::swap(stack[start], stack[found]);
             run.next = found + 1;
