@@ -50,12 +50,14 @@ game_endings() {
 
 # True when the game ended on the flag of the side that is not this engine:
 # Fairy-Max can overstep a short clock on a loaded machine, which says
-# nothing about the engine under test.
+# nothing about the engine under test. xboard scores the flag of a side whose
+# opponent has nothing left to mate with a draw: "White wins on time but bare
+# king".
 opponent_flagged() {
     local white=$1 black=$2 reason=$3
     case $reason in
-        "White wins on time") [[ $black != Tolvarin* ]] ;;
-        "Black wins on time") [[ $white != Tolvarin* ]] ;;
+        "White wins on time" | "White wins on time but "*) [[ $black != Tolvarin* ]] ;;
+        "Black wins on time" | "Black wins on time but "*) [[ $white != Tolvarin* ]] ;;
         *) false ;;
     esac
 }
