@@ -1,5 +1,6 @@
 #include "eval/pawn_structure.h"
 
+#include <bit>
 #include <cstring>
 
 #include "eval/eval_tables.h"
@@ -23,6 +24,11 @@ constexpr int whiteOwnCover[8] = {-25, -20, -20, -20, -20, -10, 0, -20};
 constexpr int whiteEnemyCover[8] = {0, 0, 0, 0, -5, -10, 0, -15};
 constexpr int blackOwnCover[8] = {-20, 0, -10, -20, -20, -20, -20, -25};
 constexpr int blackEnemyCover[8] = {-15, 0, -10, -5, 0, 0, 0, 0};
+
+// One file's cover of each colour's king, from the pawnRow entries of its
+// own and the enemy pawns there.
+constexpr int whiteCover(int ownRow, int enemyRow) { return whiteOwnCover[ownRow] + whiteEnemyCover[enemyRow]; }
+constexpr int blackCover(int ownRow, int enemyRow) { return blackOwnCover[ownRow] + blackEnemyCover[enemyRow]; }
 
 constexpr Bitboard FILE_A = 0x0101010101010101ull;
 constexpr Bitboard FILE_H = FILE_A << 7;
@@ -50,7 +56,7 @@ constexpr Bitboard fillAhead(Bitboard b) {
 
 // The lowest square of a set that is not empty, as an unsigned index (an int
 // would be sign-extended on every use).
-unsigned lowestSquare(Bitboard b) { return static_cast<unsigned>(__builtin_ctzll(b)); }
+unsigned lowestSquare(Bitboard b) { return static_cast<unsigned>(std::countr_zero(b)); }
 
 // Short sets: one step per square.
 int count(Bitboard b) {
@@ -224,8 +230,8 @@ constexpr struct CoverTables {
     constexpr CoverTables() {
         for (int white = 0; white < 8; ++white) {
             for (int black = 0; black < 8; ++black) {
-                const int w = whiteOwnCover[white] + whiteEnemyCover[black];
-                const int b = blackOwnCover[black] + blackEnemyCover[white];
+                const int w = whiteCover(white, black);
+                const int b = blackCover(black, white);
                 whole[white * 8 + black] = bothKings(w, b);
                 half[white * 8 + black] = bothKings(w >> 1, b >> 1) + BOTH_KINGS_BIAS;
             }
@@ -266,6 +272,6 @@ void writePawnStructure(PawnStructure& p, uint64_t whitePawns, uint64_t blackPaw
     shelters(p);
 }
 
-int whiteShelterOf(int ownRow, int enemyRow) { return whiteOwnCover[ownRow] + whiteEnemyCover[enemyRow]; }
+int whiteShelterOf(int ownRow, int enemyRow) { return whiteCover(ownRow, enemyRow); }
 
-int blackShelterOf(int ownRow, int enemyRow) { return blackOwnCover[ownRow] + blackEnemyCover[enemyRow]; }
+int blackShelterOf(int ownRow, int enemyRow) { return blackCover(ownRow, enemyRow); }
