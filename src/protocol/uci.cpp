@@ -47,6 +47,11 @@
 
 namespace {
 
+// The default figure fits the runners and front ends that speak UCI: their
+// clock charges a move next to nothing beyond the engine's own thinking (a
+// fraction of a millisecond in the match runners). A front end that charges
+// more shows it, and the engine learns it.
+constexpr int MOVE_OVERHEAD_DEFAULT = 10;
 constexpr int MOVE_OVERHEAD_MAX = 5000;
 
 // A game as "position" gave it: the start position or a FEN, and the moves
@@ -65,11 +70,17 @@ struct Uci {
     Searcher& searcher;
     LineReader& input;
     bool ownBook = true;
-    int moveOverhead = TIME_RESERVE_MS;
+    int moveOverhead = MOVE_OVERHEAD_DEFAULT;
     // The front end's charge per move, learned from the clock that each go
     // gives after a move, as in xboard mode; Move Overhead is the least.
     MoveCharge charge;
     Game game;  // the last game set up without a fault
+    // The game as the last go on the clock found it and the move it chose:
+    // the next go's clock is a sample of the charge only in the game that
+    // move and one reply lead to.
+    bool engineMoved = false;
+    Game gameBeforeMove;
+    std::string engineMove;
     std::string line;
     std::vector<std::string_view> words;
     bool stopped = false;  // a "stop" came during the search
@@ -152,7 +163,7 @@ void onUci(Uci&) {
     send("id name Tolvarin 0.6.2");
     send("id author the Tolvarin authors");
     send("option name OwnBook type check default true");
-    send("option name Move Overhead type spin default " + std::to_string(TIME_RESERVE_MS) + " min 0 max " +
+    send("option name Move Overhead type spin default " + std::to_string(MOVE_OVERHEAD_DEFAULT) + " min 0 max " +
          std::to_string(MOVE_OVERHEAD_MAX));
     send("uciok");
 }
@@ -253,6 +264,7 @@ void onPosition(Uci& uci) {
 
 void onUcinewgame(Uci& uci) {
     uci.charge.forget();
+    uci.engineMoved = false;
     uci.position.reset();
     uci.position.generateMoves();
     uci.game = Game{};
@@ -312,22 +324,33 @@ GoNumbers readGoWords(Uci& uci, bool& infinite) {
     return numbers;
 }
 
-// The engine's own clock is read for the charge too; a go without it leaves
-// no sample to compare the next one with.
+// Whether `game` is `before` and two more moves, the first of them `move`.
+bool followsByMoveAndReply(const Game& game, const Game& before, const std::string& move) {
+    const size_t made = before.moves.size();
+    return game.fromStart == before.fromStart && game.fen == before.fen && game.moves.size() == made + 2 &&
+           std::equal(before.moves.begin(), before.moves.end(), game.moves.begin()) && game.moves[made] == move;
+}
+
+// The engine's own clock is read for the charge too: a sample only when this
+// go follows the engine's last move on the clock by one reply (so the clock
+// is the same side's). One engine playing both colours, positions out of
+// sequence or a new game without ucinewgame leave no sample.
 SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
     const std::optional<int> timeLeft = white ? go.wtime : go.btime;
-    if (timeLeft) {
+    if (timeLeft && uci.engineMoved && followsByMoveAndReply(uci.game, uci.gameBeforeMove, uci.engineMove)) {
         uci.charge.clockRead(*timeLeft);
+    } else {
+        uci.charge.clockSet();
+    }
+    if (timeLeft) {
         limits.clock = true;
         limits.timeLeft = *timeLeft;
         limits.increment = (white ? go.winc : go.binc).value_or(0);
         if (go.movestogo && *go.movestogo > 0) limits.movesToGo = *go.movestogo;
-    } else {
-        uci.charge.clockSet();
+        limits.charge = std::max(uci.charge.bounded(*timeLeft), uci.moveOverhead);
     }
-    limits.charge = std::max(uci.charge.value(), uci.moveOverhead);
     limits.reserve = uci.moveOverhead;
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
@@ -404,7 +427,12 @@ void onGo(Uci& uci) {
     const SearchLimits limits = limitsOf(uci, numbers, infinite);
     const int64_t start = Clock::nowMs();
     search(uci, limits);
-    if (limits.clock) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
+    uci.engineMoved = limits.clock;
+    if (limits.clock) {
+        uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
+        uci.gameBeforeMove = uci.game;
+        uci.engineMove = uci.searcher.bestMove().toText();
+    }
     std::vector<std::string> held;
     if (infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
     if (uci.quit) return;

@@ -33,8 +33,9 @@ int64_t timeBudget(const SearchLimits& limits) {
     const int64_t kept = drain * moves;
     const int64_t timeLeft = limits.timeLeft;
     if (timeLeft >= CHARGE_TAPER * kept) return budget;
-    if (timeLeft <= kept) return 0;
-    return budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept);
+    const int64_t floor = std::min({budget, drain, std::max<int64_t>(timeLeft, 0) / CHARGE_FLOOR_DIVISOR});
+    if (timeLeft <= kept) return floor;
+    return std::max(floor, budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept));
 }
 
 SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
@@ -139,6 +140,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
 void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& target) {
     if (!beginSearch(*this, target)) return;
     setDeadlines(*this, limits);
+    const int lastDepth = limits.depth > 0 ? std::min(limits.depth, MAX_TIMED_DEPTH) : MAX_TIMED_DEPTH;
 
     iterationDepth = 1;
     followPV = true;
@@ -152,7 +154,7 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
     timeCheckEnabled = true;
     clockStops = true;
 
-    while (true) {
+    while (iterationDepth <= lastDepth) {
         const int64_t now = Clock::nowMs();
         if (stopTime - now <= predictedTime[iterationDepth] || now >= ceilingTime) return;
         followPV = true;
@@ -170,7 +172,7 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
         completedMove = pv[0][0];
         if (post) printThinking(*this, score);
         ++iterationDepth;
-        if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
+        if (score > MATE_BOUND || score < -MATE_BOUND) return;
     }
 }
 
@@ -179,8 +181,13 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     searchTimed(post, clockLimits(movesMade, increment, movesPerControl, timeLeft, moveCharge), target);
 }
 
+// A depth alone is the fixed-depth driver's; with a clock, a move time or a
+// node limit it only caps the timed driver's iterations, and each of those
+// limits ends the search as it would without the depth.
 void Searcher::searchWith(bool post, const SearchLimits& limits, Position& target) {
-    if (limits.depth > 0) searchFixedDepth(post, limits.depth, target);
+    const bool otherLimit =
+        limits.clock || limits.nodes != SearchLimits::NONE || limits.moveTime != SearchLimits::NONE;
+    if (limits.depth > 0 && !otherLimit) searchFixedDepth(post, limits.depth, target);
     else searchTimed(post, limits, target);
 }
 
