@@ -117,6 +117,16 @@ def report(name, games, player, shares, depth_lists):
     scores = [s for s in (score_of(tags, player) for tags, _ in games) if s is not None]
     endings = collections.Counter(ending(tags, text) for tags, text in games)
     fouls = {e: n for e, n in endings.items() if FOUL.search(e)}
+    # Who lost those: the side the result went against (xboard scores a flag
+    # against a bare king a draw: then the side that did not "win on time").
+    losers = collections.Counter()
+    for tags, text in games:
+        reason = ending(tags, text)
+        if not FOUL.search(reason):
+            continue
+        result = tags.get("Result")
+        white_lost = result == "0-1" or (result == "1/2-1/2" and reason.startswith("Black wins"))
+        losers[tags.get("White") if white_lost else tags.get("Black")] += 1
     depths = [d for game in depth_lists for d in game]
     print(f"== {name}: {len(games)} games")
     wins = scores.count(1.0)
@@ -124,7 +134,8 @@ def report(name, games, player, shares, depth_lists):
     print(f"score of {player}: {sum(scores)} of {len(scores)} ({100 * sum(scores) / max(len(scores), 1):.1f} %),"
           f" +{wins} -{losses} ={len(scores) - wins - losses}")
     print("games lost on time, stalled, disconnected or illegal: " +
-          (", ".join(f"{n} {e!r}" for e, n in fouls.items()) if fouls else "0"))
+          (", ".join(f"{n} {e!r}" for e, n in fouls.items()) if fouls else "0") +
+          ("; lost by " + ", ".join(f"{p} {n}" for p, n in losers.items()) if losers else ""))
     if depths:
         medians = [statistics.median(g) for g in depth_lists if g]
         print(f"depth: median {statistics.median(depths)} over {len(depths)} moves, median of game medians "

@@ -155,6 +155,16 @@ void printInfo(const Thinking& t) {
     send(text);
 }
 
+// A book move is not searched, but a runner wants a score before every
+// bestmove: the static evaluation after the move, from the side to move,
+// announced as depth 0.
+void printBookMove(Position& position, const Move& move) {
+    if (!position.makeMove(move)) return;
+    const int score = -position.evaluate();
+    position.takeBack();
+    printInfo({0, score, 0, 0, &move, 1});
+}
+
 void sendBestMove(const Move& move) { send("bestmove " + (move.isNone() ? std::string("0000") : move.toText())); }
 
 // --- Handlers -------------------------------------------------------------
@@ -391,6 +401,7 @@ void search(Uci& uci, const SearchLimits& limits) {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);
     }
+    if (uci.searcher.bookMove) printBookMove(uci.position, uci.searcher.bestMove());
     // A stop in the first iteration leaves no searched move: that iteration,
     // a few milliseconds at most, is then searched to its end.
     if (uci.searcher.stopSearch && uci.searcher.iterationDepth == 1 && !uci.quit)

@@ -108,7 +108,8 @@ void setDeadlines(Searcher& searcher, const SearchLimits& limits) {
 // which is then the result and nothing is searched.
 bool beginSearch(Searcher& searcher, Position& position) {
     searcher.pv[0][0] = OpeningBook::probe(position);
-    if (!searcher.pv[0][0].isNone()) return false;
+    searcher.bookMove = !searcher.pv[0][0].isNone();
+    if (searcher.bookMove) return false;
     searcher.position = &position;
     // An input check is looked at from the first iteration on; the timed
     // driver's limits only from its second.

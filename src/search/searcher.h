@@ -80,6 +80,8 @@ public:
     // The move of the last completed iteration of the running or last
     // driver call; none until its first iteration completes.
     Move completedMove;
+    // The last driver call took its move from the opening book, unsearched.
+    bool bookMove = false;
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.

@@ -423,14 +423,22 @@ TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
     const std::string moves = "e2e4 e7e5 g1f3";
     auto board = startBoard();
     const std::string out = runLoop(*board, "uci\nposition startpos moves " + moves + "\ngo depth 4\n");
-    EXPECT_TRUE(linesStarting(out, "info depth").empty()) << "a book move is not searched";
     auto reference = startBoard();
     playMoves(reference->position, moves);
     const BookCandidates candidates = collectBookCandidates(reference->position);
     std::vector<std::string> bookMoves;
     for (int i = 0; i < candidates.size; ++i)
-        bookMoves.push_back("bestmove " + reference->position.moveStack[candidates.entries[i].moveIndex].toText());
-    EXPECT_NE(std::find(bookMoves.begin(), bookMoves.end(), linesStarting(out, "bestmove").at(0)), bookMoves.end());
+        bookMoves.push_back(reference->position.moveStack[candidates.entries[i].moveIndex].toText());
+    const std::string played = linesStarting(out, "bestmove").at(0).substr(9);
+    EXPECT_NE(std::find(bookMoves.begin(), bookMoves.end(), played), bookMoves.end());
+    // Not searched, and announced as depth 0 with the static evaluation that a
+    // search would find after the move (made as the search makes it), from
+    // the side to move.
+    Position& root = reference->position;
+    ASSERT_TRUE(root.makeMove(root.moveStack[Main::lookupMoveLine(root, played)]));
+    const int score = -root.evaluate();
+    EXPECT_EQ(linesStarting(out, "info"), std::vector<std::string>{"info depth 0 score cp " + std::to_string(score) +
+                                                                    " time 0 nodes 0 nps 0 pv " + played});
 
     for (const char* off : {"setoption name OwnBook value false\nposition startpos moves e2e4 e7e5 g1f3\n",
                             "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2\n"}) {
