@@ -29,6 +29,8 @@
 //   ping      starts   "pong" and the rest of the line, as received
 //   analyze   starts   analysis mode (analysis.cpp) until "exit"
 //   uci       equals   the UCI loop (uci.cpp) for the rest of the run
+//   ?         equals   nothing: Move Now, which only a search heeds
+//                      (play_search.h)
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
 #include "protocol/command_loop.h"
@@ -42,6 +44,7 @@
 #include "protocol/clock_commands.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/play_search.h"
 #include "protocol/uci.h"
 #include "search/clock.h"
 #include "search/searcher.h"
@@ -59,12 +62,16 @@ void afterGameMove(Position& position) {
 // history has no room for one, or makeMove refuses it, the engine plays
 // neither side from now on and prints nothing beyond the search's own
 // thinking lines. The move line follows the move: it is never printed for a
-// move the engine could not make.
+// move the engine could not make. The end of input during the search ends
+// the program (play_search.h).
 void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
         const int64_t start = Clock::nowMs();
-        loop.searcher.searchWith(loop.post, searchLimits(loop.clock), position);
+        if (!searchEngineMove(loop)) {
+            loop.quit = true;
+            return;
+        }
         const Move move = loop.searcher.bestMove();
         if (move.isNone() || !Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
             loop.engineColor = NO_COLOR;
@@ -187,6 +194,9 @@ void moveLine(Loop& loop) {
     afterGameMove(position);
 }
 
+// A "?" read while the engine is not searching: there is no move to hurry.
+void onMoveNow(Loop&) {}
+
 void unknownCommand(Loop& loop) { print("Unknown command: %s\n", loop.line); }
 
 // The order matters: the first word that matches wins.
@@ -214,6 +224,7 @@ constexpr Command COMMANDS[] = {
     {"ping",     Match::STARTS, onPing},
     {"analyze",  Match::STARTS, onAnalyze},
     {"uci",      Match::EQUALS, onUci},
+    {"?",        Match::EQUALS, onMoveNow},
 };
 // clang-format on
 
@@ -262,7 +273,7 @@ int runCommandLoop(Position& position, Searcher& searcher, LineReader& input) {
     position.generateMoves();
     while (!loop.quit) {
         playEngineMoves(loop);
-        if (readCommand(loop)) dispatch(loop);
+        if (!loop.quit && readCommand(loop)) dispatch(loop);
     }
     return loop.exitCode;
 }
