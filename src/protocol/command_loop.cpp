@@ -31,6 +31,10 @@
 //   uci       equals   the UCI loop (uci.cpp) for the rest of the run
 //   ?         equals   nothing: Move Now, which only a search heeds
 //                      (play_search.h)
+//   random, computer, name, rating, draw, nps, hard, easy
+//             starts   nothing, and nothing printed: news the engine has no
+//                      use for (a draw offer goes unanswered, so declined)
+//   result    starts   as "force": the game is over
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
 #include "protocol/command_loop.h"
@@ -197,6 +201,9 @@ void moveLine(Loop& loop) {
 // A "?" read while the engine is not searching: there is no move to hurry.
 void onMoveNow(Loop&) {}
 
+// Taken without a word: front ends send these to every engine.
+void takeSilently(Loop&) {}
+
 void unknownCommand(Loop& loop) { print("Unknown command: %s\n", loop.line); }
 
 // The order matters: the first word that matches wins.
@@ -225,6 +232,15 @@ constexpr Command COMMANDS[] = {
     {"analyze",  Match::STARTS, onAnalyze},
     {"uci",      Match::EQUALS, onUci},
     {"?",        Match::EQUALS, onMoveNow},
+    {"random",   Match::STARTS, takeSilently},
+    {"computer", Match::STARTS, takeSilently},
+    {"name",     Match::STARTS, takeSilently},
+    {"rating",   Match::STARTS, takeSilently},
+    {"draw",     Match::STARTS, takeSilently},
+    {"nps",      Match::STARTS, takeSilently},
+    {"hard",     Match::STARTS, takeSilently},
+    {"easy",     Match::STARTS, takeSilently},
+    {"result",   Match::STARTS, onForce},
 };
 // clang-format on
 
