@@ -18,7 +18,8 @@
 //   time      starts   time left, in centiseconds; after an engine move, a
 //                      sample of the front end's charge per move
 //   otim      starts   nothing: the opponent's clock is not used
-//   go        starts   engine plays the side to move
+//   go        starts   engine plays the side to move; with no legal move,
+//                      the mate or stalemate line and it plays neither side
 //   hint      starts   timed search; prints the move it would play
 //   undo      starts   takes back one move
 //   remove    starts   takes back two moves
@@ -128,7 +129,17 @@ void onSt(Loop& loop) { applySt(loop.line, loop.clock); }
 void onSd(Loop& loop) { applySd(loop.line, loop.clock); }
 void onTime(Loop& loop) { applyTime(loop.line, loop.clock); }
 void onOtim(Loop&) {}
-void onGo(Loop& loop) { loop.engineColor = loop.position.sideToMove; }
+// With no legal move there is nothing to search: the result line answers,
+// as after a move that ends the game, so that the front end is not left
+// waiting for a move.
+void onGo(Loop& loop) {
+    if (const char* result = Main::noMoveResult(loop.position)) {
+        print("%s", result);
+        loop.engineColor = NO_COLOR;
+        return;
+    }
+    loop.engineColor = loop.position.sideToMove;
+}
 
 // Always the timed search, depth limit or not; the move is not made.
 void onHint(Loop& loop) {
