@@ -48,8 +48,9 @@ namespace {
 constexpr int ANALYSIS_DEPTH = SEARCH_PLY_LIMIT;
 
 // Commands carried out at once while the search runs.
-constexpr std::string_view AT_ONCE[] = {"xboard", "level", "st",     "sd",       "time",
-                                        "otim",   "post",  "nopost", "protover", "ping"};
+constexpr std::string_view AT_ONCE[] = {"xboard", "level",    "st",   "sd",   "time",   "otim",     "post",
+                                        "nopost", "protover", "ping", "?",    "random", "computer", "name",
+                                        "rating", "draw",     "nps",  "hard", "easy",   "result"};
 // Commands that change the position, so that a new search follows them; so
 // does any line that makes or takes back a move (the history's length moves).
 constexpr std::string_view NEW_POSITION[] = {"new", "white", "black", "setboard"};

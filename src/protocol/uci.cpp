@@ -5,18 +5,23 @@
 //   uci         id name, id author, the options, uciok
 //   debug       passed over
 //   isready     readyok
-//   setoption   name NAME [value VALUE]; NAME is OwnBook or Move Overhead,
-//               in any case
+//   setoption   name NAME [value VALUE]; NAME, in any case, one of the
+//               options of engine_options.cpp that UCI shows
 //   ucinewgame  a new game, as "new" in xboard mode; no output
 //   position    startpos | fen FEN, then [moves M1 M2 ...]: the game from
-//               scratch
+//               scratch; words where "moves" belongs are reported and
+//               passed over
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
-//               infinite), then prints bestmove
+//               infinite), then prints bestmove; depth, nodes and
+//               movetime out of range are reported and the nearest value
+//               in range is used
 //   stop        ends the search; nothing when there is none
 //   ponderhit   passed over
 //   quit        ends the program
 //   otherwise   info string Unknown command: LINE
+//
+// Every refusal quotes at most the start of what it refuses (refusal_quote.h).
 //
 // While a search runs the input is looked at where the search looks at the
 // clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
@@ -29,6 +34,7 @@
 #include "protocol/uci.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -36,9 +42,11 @@
 
 #include "position/position.h"
 #include "protocol/clock_commands.h"
+#include "protocol/engine_options.h"
 #include "protocol/input_watch.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/refusal_quote.h"
 #include "protocol/move_charge.h"
 #include "search/clock.h"
 #include "search/iterative_deepening.h"
@@ -46,13 +54,6 @@
 #include "search/searcher.h"
 
 namespace {
-
-// The default figure fits the runners and front ends that speak UCI: their
-// clock charges a move next to nothing beyond the engine's own thinking (a
-// fraction of a millisecond in the match runners). A front end that charges
-// more shows it, and the engine learns it.
-constexpr int MOVE_OVERHEAD_DEFAULT = 10;
-constexpr int MOVE_OVERHEAD_MAX = 5000;
 
 // A game as "position" gave it: the start position or a FEN, and the moves
 // made from there.
@@ -64,13 +65,12 @@ struct Game {
 
 struct Uci {
     Uci(Position& position, Searcher& searcher, LineReader& input)
-        : position(position), searcher(searcher), input(input) {}
+        : position(position), searcher(searcher), input(input), settings(searcher) {}
 
     Position& position;
     Searcher& searcher;
     LineReader& input;
-    bool ownBook = true;
-    int moveOverhead = MOVE_OVERHEAD_DEFAULT;
+    EngineSettings settings;
     // The front end's charge per move, learned from the clock that each go
     // gives after a move, as in xboard mode; Move Overhead is the least.
     MoveCharge charge;
@@ -94,7 +94,6 @@ void send(const std::string& text) {
     std::fflush(stdout);
 }
 
-// Not built as one text: the text may hold a line of any length.
 void sendInfo(const std::string& text) {
     std::fputs("info string ", stdout);
     send(text);
@@ -127,13 +126,6 @@ std::string joinWords(const std::vector<std::string_view>& words, size_t from, s
         text += words[i];
     }
     return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
 }
 
 // --- Output of a search -------------------------------------------------
@@ -172,26 +164,14 @@ void sendBestMove(const Move& move) { send("bestmove " + (move.isNone() ? std::s
 void onUci(Uci&) {
     send("id name Tolvarin 0.6.2");
     send("id author the Tolvarin authors");
-    send("option name OwnBook type check default true");
-    send("option name Move Overhead type spin default " + std::to_string(MOVE_OVERHEAD_DEFAULT) + " min 0 max " +
-         std::to_string(MOVE_OVERHEAD_MAX));
+    for (const EngineOption& option : engineOptions()) {
+        if (option.shownIn & UCI_PROTOCOL) send(uciOptionLine(option));
+    }
     send("uciok");
 }
 
 void onDebug(Uci&) {}
 void onIsready(Uci&) { send("readyok"); }
-
-void setOwnBook(Uci& uci, const std::string& value) {
-    if (equalsIgnoringCase(value, "true")) uci.ownBook = true;
-    else if (equalsIgnoringCase(value, "false")) uci.ownBook = false;
-    else sendInfo("OwnBook takes true or false, not \"" + value + "\"");
-}
-
-void setMoveOverhead(Uci& uci, const std::string& value) {
-    const auto ms = readDecimal(value);
-    if (ms && *ms >= 0 && *ms <= MOVE_OVERHEAD_MAX) uci.moveOverhead = *ms;
-    else sendInfo("Move Overhead takes milliseconds from 0 to 5000, not \"" + value + "\"");
-}
 
 // setoption name NAME [value VALUE]: both may hold blanks.
 void onSetoption(Uci& uci) {
@@ -203,9 +183,13 @@ void onSetoption(Uci& uci) {
     const size_t valueAt = std::find(w.begin() + 2, w.end(), "value") - w.begin();
     const std::string name = joinWords(w, 2, valueAt);
     const std::string value = valueAt < w.size() ? joinWords(w, valueAt + 1, w.size()) : "";
-    if (equalsIgnoringCase(name, "OwnBook")) setOwnBook(uci, value);
-    else if (equalsIgnoringCase(name, "Move Overhead")) setMoveOverhead(uci, value);
-    else sendInfo("No such option: " + name);
+    const EngineOption* option = findOption(name, UCI_PROTOCOL);
+    if (option == nullptr) {
+        sendInfo("No such option: " + quoteRefused(name));
+        return;
+    }
+    if (const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL)) option->set(uci.settings, *v);
+    else sendInfo(uciValueRefusal(*option, value));
 }
 
 // Position::reset forgets the iteration timings, which belong to the game:
@@ -232,7 +216,7 @@ void playMoves(Uci& uci, Game& game) {
     for (size_t i = 0; i < game.moves.size(); ++i) {
         const int index = Main::lookupMoveLine(position, game.moves[i]);
         if (index < 0 || !Main::hasRoomForGameMove(position) || !position.makeMove(position.moveStack[index])) {
-            sendInfo("Illegal move: " + game.moves[i]);
+            sendInfo("Illegal move: " + quoteRefused(game.moves[i]));
             game.moves.resize(i);
             return;
         }
@@ -250,7 +234,17 @@ bool setUpGame(Uci& uci, Game& game) {
     return true;
 }
 
-// position startpos [moves ...] | position fen FEN [moves ...]
+// A FEN has at most this many fields; the set-up reads the first four.
+constexpr size_t FEN_FIELDS = 6;
+
+// The words from `from` up to `to` as they stand in the line.
+std::string_view lineSpan(const std::vector<std::string_view>& words, size_t from, size_t to) {
+    const char* begin = words[from].data();
+    return {begin, static_cast<size_t>(words[to - 1].data() + words[to - 1].size() - begin)};
+}
+
+// position startpos [moves ...] | position fen FEN [moves ...]. Words
+// between the position and "moves" (or the end) are reported and passed over.
 void onPosition(Uci& uci) {
     const auto& w = uci.words;
     const bool startpos = w.size() > 1 && w[1] == "startpos";
@@ -259,9 +253,14 @@ void onPosition(Uci& uci) {
         return;
     }
     const size_t movesAt = std::find(w.begin() + 2, w.end(), "moves") - w.begin();
+    const size_t positionEnd = startpos ? 2 : std::min(movesAt, 2 + FEN_FIELDS);
+    if (positionEnd < movesAt) {
+        sendInfo(std::string("position takes moves after ") + (startpos ? "startpos" : "the FEN") + ", not \"" +
+                 quoteRefused(lineSpan(w, positionEnd, movesAt)) + "\": passed over");
+    }
     Game game;
     game.fromStart = startpos;
-    if (!startpos) game.fen = joinWords(w, 2, movesAt);
+    if (!startpos) game.fen = joinWords(w, 2, positionEnd);
     for (size_t i = movesAt + 1; i < w.size(); ++i) game.moves.emplace_back(w[i]);
     const KeptTimings timings(uci.searcher);
     if (!setUpGame(uci, game)) {
@@ -303,13 +302,40 @@ bool isGoWord(std::string_view word) {
            word == "mate";
 }
 
+// The numbers of "go" that must lie in a range: a number outside it gets an
+// info string, and the nearest one in range is used, so that a bestmove
+// follows (depth 0 or nodes 0 would otherwise mean no limit at all).
+struct GoRange {
+    std::string_view word;
+    int least, most;
+};
+constexpr int LARGEST_NUMBER = std::numeric_limits<int>::max();
+constexpr GoRange GO_RANGES[] = {
+    {"depth", 1, SEARCH_PLY_LIMIT},
+    {"nodes", 1, LARGEST_NUMBER},
+    {"movetime", 1, LARGEST_NUMBER},
+};
+
+int inRange(std::string_view word, int value, std::string_view text) {
+    for (const GoRange& range : GO_RANGES) {
+        if (word != range.word || (value >= range.least && value <= range.most)) continue;
+        const int nearest = value < range.least ? range.least : range.most;
+        const std::string takes = std::to_string(range.least) +
+                                  (range.most == LARGEST_NUMBER ? " or more" : " to " + std::to_string(range.most));
+        sendInfo("go " + std::string(word) + " takes " + takes + ", not " + quoteRefused(text) + ": " +
+                 std::string(word) + " " + std::to_string(nearest));
+        return nearest;
+    }
+    return value;
+}
+
 // Reads the words after "go"; the ones it does not use are reported and passed
 // over, with their arguments.
 GoNumbers readGoWords(Uci& uci, bool& infinite) {
     GoNumbers numbers;
     const auto& w = uci.words;
     for (size_t i = 1; i < w.size(); ++i) {
-        const std::string word(w[i]);
+        const std::string_view word = w[i];
         if (word == "infinite") {
             infinite = true;
         } else if (word == "ponder") {
@@ -321,14 +347,15 @@ GoNumbers readGoWords(Uci& uci, bool& infinite) {
             const std::optional<int> value = i + 1 < w.size() ? readDecimal(w[i + 1]) : std::nullopt;
             if (!value) {
                 const bool argument = i + 1 < w.size() && !isGoWord(w[i + 1]);
-                sendInfo("go " + word + " takes a number" + (argument ? ", not \"" + std::string(w[++i]) + "\"" : ""));
+                const std::string refused = argument ? ", not \"" + quoteRefused(w[++i]) + "\"" : "";
+                sendInfo("go " + std::string(word) + " takes a number" + refused);
                 continue;
             }
             ++i;
-            if (slot) *slot = value;
+            if (slot) *slot = inRange(word, *value, w[i]);
             else sendInfo("mate is not supported: searching as for a move");
         } else {
-            sendInfo("go does not know: " + word);
+            sendInfo("go does not know: " + quoteRefused(word));
         }
     }
     return numbers;
@@ -359,9 +386,9 @@ SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
         limits.timeLeft = *timeLeft;
         limits.increment = (white ? go.winc : go.binc).value_or(0);
         if (go.movestogo && *go.movestogo > 0) limits.movesToGo = *go.movestogo;
-        limits.charge = std::max(uci.charge.bounded(*timeLeft), uci.moveOverhead);
+        limits.charge = std::max(uci.charge.bounded(*timeLeft), uci.settings.moveOverhead);
     }
-    limits.reserve = uci.moveOverhead;
+    limits.reserve = uci.settings.moveOverhead;
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
@@ -396,7 +423,7 @@ LineAction duringSearch(void* context, const std::string& line) {
 void search(Uci& uci, const SearchLimits& limits) {
     uci.stopped = false;
     uci.searcher.stopSearch = false;  // a book move leaves it as it was
-    Main::bookEnabled = uci.ownBook && uci.game.fromStart;
+    Main::bookEnabled = uci.settings.ownBook && uci.game.fromStart;
     {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);
@@ -489,7 +516,7 @@ void dispatch(Uci& uci) {
             return;
         }
     }
-    sendInfo("Unknown command: " + uci.line);
+    sendInfo("Unknown command: " + quoteRefused(uci.line));
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ public:
     // The move of the last completed iteration of the running or last
     // driver call; none until its first iteration completes.
     Move completedMove;
+    // The root score of the last iteration searched.
+    int iterationScore = 0;
     // The last driver call took its move from the opening book, unsearched.
     bool bookMove = false;
 
@@ -127,6 +129,14 @@ public:
     // a mate, as the timed driver does.
     void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1, bool untilMate = false);
     void recordIterationTime(int elapsed, int depth);
+    // One iteration, as both drivers run it: searchIteration searches the
+    // root to `depth` and says whether it completed (false: stopSearch cut
+    // it); after one that completed, reportIteration makes its move the one
+    // that stands and prints its thinking when `post`, and
+    // iterationFoundMate says whether it ends the deepening on a mate.
+    bool searchIteration(int depth);
+    void reportIteration(bool post);
+    bool iterationFoundMate() const;
 
     // The search's look at the clock: sets stopSearch when the timed
     // driver's time is up or the input check says stop.

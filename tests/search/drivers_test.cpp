@@ -107,7 +107,9 @@ TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
             } else {
                 ASSERT_LE(charged, today) << c.movesMade << " " << c.increment << " " << c.movesPerControl << " "
                                           << timeLeft;
-                if (timeLeft >= 1000) ASSERT_LT(charged, today) << timeLeft;
+                if (timeLeft >= 1000) {
+                    ASSERT_LT(charged, today) << timeLeft;
+                }
             }
         }
     }
