@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "protocol/clock_commands.h"
+#include "search/searcher.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr EngineOption OPTIONS[] = {
      [](EngineSettings& s, int value) { s.ownBook = value != 0; }},
     {"Move Overhead", OptionType::SPIN, TIME_RESERVE_MS, 0, 5000, "milliseconds", UCI_PROTOCOL,
      [](EngineSettings& s, int value) { s.moveOverhead = value; }},
+    {"MultiPV",       OptionType::SPIN, 1, 1, MAX_LINES, "lines", BOTH_PROTOCOLS,
+     [](EngineSettings& s, int value) { s.searcher.multiPV = value; }},
 };
 // clang-format on
 
