@@ -49,8 +49,10 @@ namespace {
 constexpr int ANALYSIS_DEPTH = SEARCH_PLY_LIMIT;
 
 // Commands carried out at once while the search runs.
-constexpr std::string_view AT_ONCE[] = {"xboard", "level", "st",       "sd",   "time",     "otim",
-                                        "post",   "nopost", "protover", "ping", "accepted", "rejected"};
+constexpr std::string_view AT_ONCE[] = {"xboard", "level",    "st",       "sd",     "time",   "otim",     "post",
+                                        "nopost", "protover", "ping",     "?",      "random", "computer", "name",
+                                        "rating", "draw",     "nps",      "hard",   "easy",   "result",   "accepted",
+                                        "rejected"};
 // Commands that change the position or what is searched in it, so that a new
 // search follows them; so does any line that makes or takes back a move (the
 // history's length moves).

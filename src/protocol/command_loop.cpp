@@ -19,7 +19,8 @@
 //   time      starts   time left, in centiseconds; after an engine move, a
 //                      sample of the front end's charge per move
 //   otim      starts   nothing: the opponent's clock is not used
-//   go        starts   engine plays the side to move
+//   go        starts   engine plays the side to move; with no legal move,
+//                      the mate or stalemate line and it plays neither side
 //   hint      starts   timed search; prints the move it would play
 //   undo      starts   takes back one move
 //   remove    starts   takes back two moves
@@ -37,6 +38,12 @@
 //   include   starts   include MOVE, include all: and taken in again
 //   analyze   starts   analysis mode (analysis.cpp) until "exit"
 //   uci       equals   the UCI loop (uci.cpp) for the rest of the run
+//   ?         equals   nothing: Move Now, which only a search heeds
+//                      (play_search.h)
+//   random, computer, name, rating, draw, nps, hard, easy
+//             starts   nothing, and nothing printed: news the engine has no
+//                      use for (a draw offer goes unanswered, so declined)
+//   result    starts   as "force": the game is over
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
 //
@@ -55,6 +62,7 @@
 #include "protocol/clock_commands.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/play_search.h"
 #include "protocol/uci.h"
 #include "search/clock.h"
 #include "search/searcher.h"
@@ -76,12 +84,16 @@ void afterGameMove(Loop& loop) {
 // history has no room for one, or makeMove refuses it, the engine plays
 // neither side from now on and prints nothing beyond the search's own
 // thinking lines. The move line follows the move: it is never printed for a
-// move the engine could not make.
+// move the engine could not make. The end of input during the search ends
+// the program (play_search.h).
 void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
     while (position.sideToMove == loop.engineColor) {
         const int64_t start = Clock::nowMs();
-        loop.searcher.searchWith(loop.post, searchLimits(loop.clock), position);
+        if (!searchEngineMove(loop)) {
+            loop.quit = true;
+            return;
+        }
         const Move move = loop.searcher.bestMove();
         if (move.isNone() || !Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
             loop.engineColor = NO_COLOR;
@@ -136,7 +148,17 @@ void onSt(Loop& loop) { applySt(loop.line, loop.clock); }
 void onSd(Loop& loop) { applySd(loop.line, loop.clock); }
 void onTime(Loop& loop) { applyTime(loop.line, loop.clock); }
 void onOtim(Loop&) {}
-void onGo(Loop& loop) { loop.engineColor = loop.position.sideToMove; }
+// With no legal move there is nothing to search: the result line answers,
+// as after a move that ends the game, so that the front end is not left
+// waiting for a move.
+void onGo(Loop& loop) {
+    if (const char* result = Main::noMoveResult(loop.position)) {
+        print("%s", result);
+        loop.engineColor = NO_COLOR;
+        return;
+    }
+    loop.engineColor = loop.position.sideToMove;
+}
 
 // Always the timed search, depth limit or not; the move is not made.
 void onHint(Loop& loop) {
@@ -258,6 +280,12 @@ void moveLine(Loop& loop) {
     afterGameMove(loop);
 }
 
+// A "?" read while the engine is not searching: there is no move to hurry.
+void onMoveNow(Loop&) {}
+
+// Taken without a word: front ends send these to every engine.
+void takeSilently(Loop&) {}
+
 void unknownCommand(Loop& loop) { print("Unknown command: %s\n", loop.line); }
 
 // The order matters: the first word that matches wins.
@@ -290,6 +318,16 @@ constexpr Command COMMANDS[] = {
     {"include",  Match::STARTS, onInclude},
     {"analyze",  Match::STARTS, onAnalyze},
     {"uci",      Match::EQUALS, onUci},
+    {"?",        Match::EQUALS, onMoveNow},
+    {"random",   Match::STARTS, takeSilently},
+    {"computer", Match::STARTS, takeSilently},
+    {"name",     Match::STARTS, takeSilently},
+    {"rating",   Match::STARTS, takeSilently},
+    {"draw",     Match::STARTS, takeSilently},
+    {"nps",      Match::STARTS, takeSilently},
+    {"hard",     Match::STARTS, takeSilently},
+    {"easy",     Match::STARTS, takeSilently},
+    {"result",   Match::STARTS, onForce},
 };
 // clang-format on
 
@@ -338,7 +376,7 @@ int runCommandLoop(Position& position, Searcher& searcher, LineReader& input) {
     position.generateMoves();
     while (!loop.quit) {
         playEngineMoves(loop);
-        if (readCommand(loop)) dispatch(loop);
+        if (!loop.quit && readCommand(loop)) dispatch(loop);
     }
     return loop.exitCode;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "protocol/clock_commands.h"
+#include "protocol/refusal_quote.h"
 #include "search/searcher.h"
 
 namespace {
@@ -70,5 +71,5 @@ std::string uciValueRefusal(const EngineOption& option, std::string_view text) {
                             ? "true or false"
                             : std::string(option.unit) + " from " + std::to_string(option.min) + " to " +
                                   std::to_string(option.max);
-    return std::string(option.name) + " takes " + takes + ", not \"" + std::string(text) + "\"";
+    return std::string(option.name) + " takes " + takes + ", not \"" + quoteRefused(text) + "\"";
 }

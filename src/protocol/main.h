@@ -38,6 +38,9 @@ public:
     // The result line, if any (nullptr while the game goes on). The test makes
     // and takes back a trial move, which may reorder the piece lists.
     static const char* gameResult(Position& position);
+    // The mate or stalemate line when the side to move has no legal move,
+    // else nullptr. Makes no trial move.
+    static const char* noMoveResult(Position& position);
 
     // A game move needs one history entry, and the game-end test that follows
     // it makes one trial move that needs another.

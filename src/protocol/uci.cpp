@@ -9,17 +9,22 @@
 //               options of engine_options.cpp that UCI shows
 //   ucinewgame  a new game, as "new" in xboard mode; no output
 //   position    startpos | fen FEN, then [moves M1 M2 ...]: the game from
-//               scratch
+//               scratch; words where "moves" belongs are reported and
+//               passed over
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
 //               infinite), among the root moves after searchmoves if given,
-//               then prints bestmove. The book answers only a go that plays
-//               a game: with a clock or a move time, and with none of
-//               infinite, depth, nodes, mate, ponder and searchmoves
+//               then prints bestmove; depth, nodes and movetime out of
+//               range are reported and the nearest value in range is used.
+//               The book answers only a go that plays a game: with a clock
+//               or a move time, and with none of infinite, depth, nodes,
+//               mate, ponder and searchmoves
 //   stop        ends the search; nothing when there is none
 //   ponderhit   passed over
 //   quit        ends the program
 //   otherwise   info string Unknown command: LINE
+//
+// Every refusal quotes at most the start of what it refuses (refusal_quote.h).
 //
 // While a search runs the input is looked at where the search looks at the
 // clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
@@ -32,6 +37,7 @@
 #include "protocol/uci.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -43,6 +49,7 @@
 #include "protocol/input_watch.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/refusal_quote.h"
 #include "protocol/move_charge.h"
 #include "search/clock.h"
 #include "search/iterative_deepening.h"
@@ -84,7 +91,6 @@ void send(const std::string& text) {
     std::fflush(stdout);
 }
 
-// Not built as one text: the text may hold a line of any length.
 void sendInfo(const std::string& text) {
     std::fputs("info string ", stdout);
     send(text);
@@ -168,7 +174,7 @@ void onSetoption(Uci& uci) {
     const std::string value = valueAt < w.size() ? joinWords(w, valueAt + 1, w.size()) : "";
     const EngineOption* option = findOption(name, UCI_PROTOCOL);
     if (option == nullptr) {
-        sendInfo("No such option: " + name);
+        sendInfo("No such option: " + quoteRefused(name));
         return;
     }
     if (const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL)) option->set(uci.settings, *v);
@@ -199,7 +205,7 @@ void playMoves(Uci& uci, Game& game) {
     for (size_t i = 0; i < game.moves.size(); ++i) {
         const int index = Main::lookupMoveLine(position, game.moves[i]);
         if (index < 0 || !Main::hasRoomForGameMove(position) || !position.makeMove(position.moveStack[index])) {
-            sendInfo("Illegal move: " + game.moves[i]);
+            sendInfo("Illegal move: " + quoteRefused(game.moves[i]));
             game.moves.resize(i);
             return;
         }
@@ -217,7 +223,17 @@ bool setUpGame(Uci& uci, Game& game) {
     return true;
 }
 
-// position startpos [moves ...] | position fen FEN [moves ...]
+// A FEN has at most this many fields; the set-up reads the first four.
+constexpr size_t FEN_FIELDS = 6;
+
+// The words from `from` up to `to` as they stand in the line.
+std::string_view lineSpan(const std::vector<std::string_view>& words, size_t from, size_t to) {
+    const char* begin = words[from].data();
+    return {begin, static_cast<size_t>(words[to - 1].data() + words[to - 1].size() - begin)};
+}
+
+// position startpos [moves ...] | position fen FEN [moves ...]. Words
+// between the position and "moves" (or the end) are reported and passed over.
 void onPosition(Uci& uci) {
     const auto& w = uci.words;
     const bool startpos = w.size() > 1 && w[1] == "startpos";
@@ -226,9 +242,14 @@ void onPosition(Uci& uci) {
         return;
     }
     const size_t movesAt = std::find(w.begin() + 2, w.end(), "moves") - w.begin();
+    const size_t positionEnd = startpos ? 2 : std::min(movesAt, 2 + FEN_FIELDS);
+    if (positionEnd < movesAt) {
+        sendInfo(std::string("position takes moves after ") + (startpos ? "startpos" : "the FEN") + ", not \"" +
+                 quoteRefused(lineSpan(w, positionEnd, movesAt)) + "\": passed over");
+    }
     Game game;
     game.fromStart = startpos;
-    if (!startpos) game.fen = joinWords(w, 2, movesAt);
+    if (!startpos) game.fen = joinWords(w, 2, positionEnd);
     for (size_t i = movesAt + 1; i < w.size(); ++i) game.moves.emplace_back(w[i]);
     const KeptTimings timings(uci.searcher);
     if (!setUpGame(uci, game)) {
@@ -272,13 +293,40 @@ bool isGoWord(std::string_view word) {
            word == "mate";
 }
 
+// The numbers of "go" that must lie in a range: a number outside it gets an
+// info string, and the nearest one in range is used, so that a bestmove
+// follows (depth 0 or nodes 0 would otherwise mean no limit at all).
+struct GoRange {
+    std::string_view word;
+    int least, most;
+};
+constexpr int LARGEST_NUMBER = std::numeric_limits<int>::max();
+constexpr GoRange GO_RANGES[] = {
+    {"depth", 1, SEARCH_PLY_LIMIT},
+    {"nodes", 1, LARGEST_NUMBER},
+    {"movetime", 1, LARGEST_NUMBER},
+};
+
+int inRange(std::string_view word, int value, std::string_view text) {
+    for (const GoRange& range : GO_RANGES) {
+        if (word != range.word || (value >= range.least && value <= range.most)) continue;
+        const int nearest = value < range.least ? range.least : range.most;
+        const std::string takes = std::to_string(range.least) +
+                                  (range.most == LARGEST_NUMBER ? " or more" : " to " + std::to_string(range.most));
+        sendInfo("go " + std::string(word) + " takes " + takes + ", not " + quoteRefused(text) + ": " +
+                 std::string(word) + " " + std::to_string(nearest));
+        return nearest;
+    }
+    return value;
+}
+
 // Reads the words after "go"; the ones it does not use are reported and passed
 // over, with their arguments.
 GoWords readGoWords(Uci& uci) {
     GoWords numbers;
     const auto& w = uci.words;
     for (size_t i = 1; i < w.size(); ++i) {
-        const std::string word(w[i]);
+        const std::string_view word = w[i];
         if (word == "infinite") {
             numbers.infinite = true;
         } else if (word == "ponder") {
@@ -291,15 +339,19 @@ GoWords readGoWords(Uci& uci) {
             const std::optional<int> value = i + 1 < w.size() ? readDecimal(w[i + 1]) : std::nullopt;
             if (!value) {
                 const bool argument = i + 1 < w.size() && !isGoWord(w[i + 1]);
-                sendInfo("go " + word + " takes a number" + (argument ? ", not \"" + std::string(w[++i]) + "\"" : ""));
+                const std::string refused = argument ? ", not \"" + quoteRefused(w[++i]) + "\"" : "";
+                sendInfo("go " + std::string(word) + " takes a number" + refused);
                 continue;
             }
             ++i;
-            if (slot) *slot = value;
-            else numbers.mate = true;
-            if (!slot) sendInfo("mate is not supported: searching as for a move");
+            if (slot) {
+                *slot = inRange(word, *value, w[i]);
+            } else {
+                numbers.mate = true;
+                sendInfo("mate is not supported: searching as for a move");
+            }
         } else {
-            sendInfo("go does not know: " + word);
+            sendInfo("go does not know: " + quoteRefused(word));
         }
     }
     return numbers;
@@ -347,7 +399,7 @@ void restrictRootMoves(Uci& uci, const GoWords& go) {
     RootFilter named;
     for (std::string_view text : go.searchMoves) {
         const int index = Main::findLegalRootMove(position, text);
-        if (index < 0) sendInfo("searchmoves: " + std::string(text) + " is not a legal move here, passed over");
+        if (index < 0) sendInfo("searchmoves: " + quoteRefused(text) + " is not a legal move here, passed over");
         else named.exclude(position.moveStack[index]);
     }
     for (int i = 0; i < position.rootMoveCount(); ++i) {
@@ -469,7 +521,7 @@ void dispatch(Uci& uci) {
             return;
         }
     }
-    sendInfo("Unknown command: " + uci.line);
+    sendInfo("Unknown command: " + quoteRefused(uci.line));
 }
 
 }  // namespace

@@ -112,8 +112,9 @@ TEST_F(Analysing, AnswersStatusAndPingAtOnceAndGoesOn) {
     EXPECT_FALSE(nextLineStarting("pong", 200)) << "half a line answered";
     engine.send(" 8\n");
     EXPECT_EQ(nextLineStarting("pong", LIMIT_MS), "pong 8");
-    // The search went on all along, without starting again.
-    engine.send(".\n");
+    // The search went on all along, without starting again, and the lines
+    // that front ends send to every engine are passed over silently.
+    engine.send("random\ncomputer\nname X\nrating 1 2\ndraw\nnps 1\nhard\neasy\nresult *\n?\n.\n");
     const auto status = nextLineStarting("stat01:", LIMIT_MS);
     ASSERT_TRUE(status);
     EXPECT_GE(std::stoi(words(*status)[3]), 7) << *status;
