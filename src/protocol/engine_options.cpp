@@ -9,6 +9,7 @@
 
 #include "protocol/clock_commands.h"
 #include "protocol/refusal_quote.h"
+#include "search/searcher.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr EngineOption OPTIONS[] = {
      [](EngineSettings& s, int value) { s.ownBook = value != 0; }},
     {"Move Overhead", OptionType::SPIN, MOVE_OVERHEAD_DEFAULT_MS, 0, 5000, "milliseconds", UCI_PROTOCOL,
      [](EngineSettings& s, int value) { s.moveOverhead = value; }},
+    {"MultiPV",       OptionType::SPIN, 1, 1, MAX_LINES, "lines", BOTH_PROTOCOLS,
+     [](EngineSettings& s, int value) { s.searcher.multiPV = value; }},
 };
 // clang-format on
 

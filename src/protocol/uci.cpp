@@ -13,9 +13,12 @@
 //               passed over
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
-//               infinite), then prints bestmove; depth, nodes and
-//               movetime out of range are reported and the nearest value
-//               in range is used
+//               infinite), among the root moves after searchmoves if given,
+//               then prints bestmove; depth, nodes and movetime out of
+//               range are reported and the nearest value in range is used.
+//               The book answers only a go that plays a game: with a clock
+//               or a move time, and with none of infinite, depth, nodes,
+//               mate, ponder and searchmoves
 //   stop        ends the search; nothing when there is none
 //   ponderhit   passed over
 //   quit        ends the program
@@ -140,7 +143,9 @@ std::string scoreText(int score) {
 
 void printInfo(const Thinking& t) {
     const int64_t nps = t.nodes * 1000 / std::max<int64_t>(t.elapsedMs, 1);
-    std::string text = "info depth " + std::to_string(t.depth) + " score " + scoreText(t.score) + " time " +
+    std::string text = "info depth " + std::to_string(t.depth);
+    if (t.multiPV > 0) text += " multipv " + std::to_string(t.multiPV);
+    text += " score " + scoreText(t.score) + " time " +
                        std::to_string(t.elapsedMs) + " nodes " + std::to_string(t.nodes) + " nps " +
                        std::to_string(nps);
     for (int i = 0; i < t.length && !t.line[i].isNone(); ++i) text += (i == 0 ? " pv " : " ") + t.line[i].toText();
@@ -279,12 +284,15 @@ void onUcinewgame(Uci& uci) {
     uci.game = Game{};
 }
 
-// The words of "go" that take a number.
-struct GoNumbers {
+// The words of "go": those that take a number, those that stand alone, and
+// the moves after searchmoves.
+struct GoWords {
     std::optional<int> wtime, btime, winc, binc, movestogo, depth, nodes, movetime;
+    bool infinite = false, ponder = false, mate = false, searchMovesGiven = false;
+    std::vector<std::string_view> searchMoves;
 };
 
-std::optional<int>* numberSlot(GoNumbers& numbers, std::string_view word) {
+std::optional<int>* numberSlot(GoWords& numbers, std::string_view word) {
     if (word == "wtime") return &numbers.wtime;
     if (word == "btime") return &numbers.btime;
     if (word == "winc") return &numbers.winc;
@@ -297,7 +305,7 @@ std::optional<int>* numberSlot(GoNumbers& numbers, std::string_view word) {
 }
 
 bool isGoWord(std::string_view word) {
-    GoNumbers scratch;
+    GoWords scratch;
     return numberSlot(scratch, word) != nullptr || word == "infinite" || word == "ponder" || word == "searchmoves" ||
            word == "mate";
 }
@@ -331,18 +339,19 @@ int inRange(std::string_view word, int value, std::string_view text) {
 
 // Reads the words after "go"; the ones it does not use are reported and passed
 // over, with their arguments.
-GoNumbers readGoWords(Uci& uci, bool& infinite) {
-    GoNumbers numbers;
+GoWords readGoWords(Uci& uci) {
+    GoWords numbers;
     const auto& w = uci.words;
     for (size_t i = 1; i < w.size(); ++i) {
         const std::string_view word = w[i];
         if (word == "infinite") {
-            infinite = true;
+            numbers.infinite = true;
         } else if (word == "ponder") {
+            numbers.ponder = true;
             sendInfo("ponder is not supported: searching as for a move");
         } else if (word == "searchmoves") {
-            sendInfo("searchmoves is not supported: searching every move");
-            while (i + 1 < w.size() && !isGoWord(w[i + 1])) ++i;
+            numbers.searchMovesGiven = true;
+            while (i + 1 < w.size() && !isGoWord(w[i + 1])) numbers.searchMoves.push_back(w[++i]);
         } else if (std::optional<int>* slot = numberSlot(numbers, word); slot || word == "mate") {
             const std::optional<int> value = i + 1 < w.size() ? readDecimal(w[i + 1]) : std::nullopt;
             if (!value) {
@@ -352,8 +361,12 @@ GoNumbers readGoWords(Uci& uci, bool& infinite) {
                 continue;
             }
             ++i;
-            if (slot) *slot = inRange(word, *value, w[i]);
-            else sendInfo("mate is not supported: searching as for a move");
+            if (slot) {
+                *slot = inRange(word, *value, w[i]);
+            } else {
+                numbers.mate = true;
+                sendInfo("mate is not supported: searching as for a move");
+            }
         } else {
             sendInfo("go does not know: " + quoteRefused(word));
         }
@@ -372,7 +385,7 @@ bool followsByMoveAndReply(const Game& game, const Game& before, const std::stri
 // go follows the engine's last move on the clock by one reply (so the clock
 // is the same side's). One engine playing both colours, positions out of
 // sequence or a new game without ucinewgame leave no sample.
-SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
+SearchLimits limitsOf(Uci& uci, const GoWords& go) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
     const std::optional<int> timeLeft = white ? go.wtime : go.btime;
@@ -392,8 +405,34 @@ SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
-    limits.infinite = infinite;
+    limits.infinite = go.infinite;
     return limits;
+}
+
+// A go that plays a game, on a clock or a move time; every other go is
+// analysis, which the book would leave with nothing to show.
+bool bookMayAnswer(const GoWords& go) {
+    const bool playing = go.wtime || go.btime || go.movetime;
+    return playing && !go.infinite && !go.depth && !go.nodes && !go.mate && !go.ponder && !go.searchMovesGiven;
+}
+
+// searchmoves: the root searches only the legal moves named, each in its
+// coordinate text; the others are passed over. Naming none leaves nothing
+// to search.
+void restrictRootMoves(Uci& uci, const GoWords& go) {
+    RootFilter& filter = uci.searcher.rootFilter;
+    filter.clear();
+    if (!go.searchMovesGiven) return;
+    Position& position = uci.position;
+    RootFilter named;
+    for (std::string_view text : go.searchMoves) {
+        const int index = Main::findLegalRootMove(position, text);
+        if (index < 0) sendInfo("searchmoves: " + quoteRefused(text) + " is not a legal move here, passed over");
+        else named.exclude(position.moveStack[index]);
+    }
+    for (int i = 0; i < position.rootMoveCount(); ++i) {
+        if (!named.excludes(position.moveStack[i])) filter.exclude(position.moveStack[i]);
+    }
 }
 
 std::string_view firstWord(const std::string& line) {
@@ -420,10 +459,10 @@ LineAction duringSearch(void* context, const std::string& line) {
     return LineAction::KEEP;
 }
 
-void search(Uci& uci, const SearchLimits& limits) {
+void search(Uci& uci, const SearchLimits& limits, bool bookMayAnswer) {
     uci.stopped = false;
     uci.searcher.stopSearch = false;  // a book move leaves it as it was
-    Main::bookEnabled = uci.settings.ownBook && uci.game.fromStart;
+    Main::bookEnabled = uci.settings.ownBook && uci.game.fromStart && bookMayAnswer;
     {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);
@@ -460,11 +499,11 @@ void waitForStop(Uci& uci, std::vector<std::string>& held) {
 void dispatch(Uci& uci);
 
 void onGo(Uci& uci) {
-    bool infinite = false;
-    const GoNumbers numbers = readGoWords(uci, infinite);
-    const SearchLimits limits = limitsOf(uci, numbers, infinite);
+    const GoWords go = readGoWords(uci);
+    const SearchLimits limits = limitsOf(uci, go);
+    restrictRootMoves(uci, go);
     const int64_t start = Clock::nowMs();
-    search(uci, limits);
+    search(uci, limits, bookMayAnswer(go));
     uci.engineMoved = limits.clock;
     if (limits.clock) {
         uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
@@ -472,7 +511,7 @@ void onGo(Uci& uci) {
         uci.engineMove = uci.searcher.bestMove().toText();
     }
     std::vector<std::string> held;
-    if (infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    if (go.infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
     if (uci.quit) return;
     sendBestMove(uci.searcher.bestMove());
     for (std::string& line : held) {

@@ -363,7 +363,8 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     const auto all = splitLines(out);
     const auto readyAt = std::find(all.begin(), all.end(), "readyok");
     ASSERT_NE(readyAt, all.end());
-    EXPECT_EQ(readyAt - all.begin(), 5 + 2) << out;  // after the handshake and both iterations
+    const auto uciokAt = std::find(all.begin(), all.end(), "uciok");
+    EXPECT_EQ(readyAt - uciokAt, 1 + 2) << out;  // after the handshake and both iterations
     EXPECT_EQ(*(readyAt + 1), "bestmove d1d8");
     EXPECT_EQ(board->position.gamePly, 1);
 
@@ -470,7 +471,8 @@ TEST_F(UciTest, PositionSetsUpTheGameFromScratch) {
 TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
     const std::string moves = "e2e4 e7e5 g1f3";
     auto board = startBoard();
-    const std::string out = runLoop(*board, "uci\nposition startpos moves " + moves + "\ngo depth 4\n");
+    const std::string out =
+        runLoop(*board, "uci\nposition startpos moves " + moves + "\ngo wtime 60000 btime 60000\n");
     auto reference = startBoard();
     playMoves(reference->position, moves);
     const BookCandidates candidates = collectBookCandidates(reference->position);
@@ -493,6 +495,40 @@ TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
         auto searched = startBoard();
         const std::string outOff = runLoop(*searched, std::string("uci\n") + off + "go depth 1\n");
         EXPECT_EQ(linesStarting(outOff, "info depth").size(), 1u) << off;
+    }
+}
+
+// Only a go that plays a game, on a clock or a move time, is answered from
+// the book; the others are analysis and search, book position or not. The
+// search meets the stop at its first look at the input and completes its
+// first iteration.
+TEST_F(UciTest, BookAnswersOnlyAGoThatPlaysAGame) {
+    const std::pair<const char*, bool> cases[] = {
+        {"go wtime 60000 btime 60000", true},
+        {"go btime 60000", true},
+        {"go movetime 500", true},
+        {"go wtime 60000 btime 60000 winc 1000 binc 1000 movestogo 30", true},
+        {"go", false},
+        {"go infinite", false},
+        {"go depth 3", false},
+        {"go nodes 5000", false},
+        {"go movetime 500 mate 2", false},
+        {"go wtime 60000 btime 60000 ponder", false},
+        {"go wtime 60000 btime 60000 depth 2", false},
+        {"go movetime 500 searchmoves e7e5 d7d5", false},
+    };
+    for (const auto& [go, fromBook] : cases) {
+        auto board = startBoard();
+        const std::string out = runLoop(*board, std::string("uci\nposition startpos moves e2e4\n") + go + "\nstop\n",
+                                        Input::WAITING);
+        // A book move's only info line is at depth 0.
+        const auto info = linesStarting(out, "info depth");
+        ASSERT_FALSE(info.empty()) << go;
+        EXPECT_EQ(info[0].starts_with("info depth 0 "), fromBook) << go << "\n" << out;
+        if (fromBook) {
+            EXPECT_EQ(info.size(), 1u) << go;
+        }
+        ASSERT_EQ(linesStarting(out, "bestmove").size(), 1u) << go;
     }
 }
 
