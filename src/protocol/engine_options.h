@@ -21,8 +21,11 @@ struct EngineSettings {
     explicit EngineSettings(Searcher& searcher) : searcher(searcher) {}
 
     Searcher& searcher;
-    bool ownBook = true;                 // the book may answer
+    bool ownBook = true;                          // the book may answer
     int moveOverhead = MOVE_OVERHEAD_DEFAULT_MS;  // UCI: the least charge per move, in ms
+    // What the option just set has to tell the front end (UCI sends it as an
+    // info string and clears it); empty for most.
+    std::string notice;
 };
 
 // The protocols an option is shown in: a row's `shownIn` holds one or both.
