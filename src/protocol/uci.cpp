@@ -44,6 +44,7 @@
 #include "search/iterative_deepening.h"
 #include "search/search_limits.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ struct Uci {
     LineReader& input;
     bool ownBook = true;
     int moveOverhead = TIME_RESERVE_MS;
+    bool limitStrength = false;
+    int elo = STRENGTH_ELO_MAX;
     // The front end's charge per move, learned from the clock that each go
     // gives after a move, as in xboard mode; Move Overhead is the least.
     MoveCharge charge;
@@ -154,6 +157,9 @@ void onUci(Uci&) {
     send("option name OwnBook type check default true");
     send("option name Move Overhead type spin default " + std::to_string(TIME_RESERVE_MS) + " min 0 max " +
          std::to_string(MOVE_OVERHEAD_MAX));
+    send("option name UCI_LimitStrength type check default false");
+    send("option name UCI_Elo type spin default " + std::to_string(STRENGTH_ELO_MAX) + " min " +
+         std::to_string(STRENGTH_ELO_MIN) + " max " + std::to_string(STRENGTH_ELO_MAX));
     send("uciok");
 }
 
@@ -184,6 +190,8 @@ void onSetoption(Uci& uci) {
     const std::string value = valueAt < w.size() ? joinWords(w, valueAt + 1, w.size()) : "";
     if (equalsIgnoringCase(name, "OwnBook")) setOwnBook(uci, value);
     else if (equalsIgnoringCase(name, "Move Overhead")) setMoveOverhead(uci, value);
+    else if (equalsIgnoringCase(name, "UCI_LimitStrength")) uci.limitStrength = equalsIgnoringCase(value, "true");
+    else if (equalsIgnoringCase(name, "UCI_Elo")) uci.elo = std::clamp(readDecimal(value).value_or(uci.elo), STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
     else sendInfo("No such option: " + name);
 }
 
@@ -333,6 +341,7 @@ SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
     limits.infinite = infinite;
+    if (uci.limitStrength && !infinite) limits.strength = uci.elo;
     return limits;
 }
 

@@ -78,11 +78,15 @@ int saturate(int64_t value) {
     return static_cast<int>(value);
 }
 
+}  // namespace
+
 void printThinking(const Searcher& searcher, int score) {
     const int64_t elapsed = Clock::nowMs() - searcher.startTime;
     searcher.thinkingPrinter({searcher.iterationDepth, score, elapsed, searcher.nodes, searcher.pv[0],
                               searcher.pvLength[0]});
 }
+
+namespace {
 
 // Far enough from both ends of the clock that no difference with a reading
 // overflows.
@@ -102,6 +106,8 @@ void setDeadlines(Searcher& searcher, const SearchLimits& limits) {
         searcher.ceilingTime = std::min(searcher.ceilingTime, searcher.startTime + limits.moveTime);
     searcher.nodeLimit = limits.nodes == SearchLimits::NONE ? std::numeric_limits<int64_t>::max() : limits.nodes;
 }
+
+}  // namespace
 
 // The start both drivers share. Returns false when the book supplied the move,
 // which is then the result and nothing is searched.
@@ -129,8 +135,6 @@ bool beginSearch(Searcher& searcher, Position& position) {
     }
     return true;
 }
-
-}  // namespace
 
 // Iteration 1 is never cut. From iteration 2 on an iteration starts only when
 // the time left exceeds its expected duration and the ceiling has not been
@@ -180,7 +184,8 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
 }
 
 void Searcher::searchWith(bool post, const SearchLimits& limits, Position& target) {
-    if (limits.depth > 0) searchFixedDepth(post, limits.depth, target);
+    if (limits.strength > 0) searchLimited(post, limits, target);
+    else if (limits.depth > 0) searchFixedDepth(post, limits.depth, target);
     else searchTimed(post, limits, target);
 }
 

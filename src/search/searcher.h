@@ -125,6 +125,10 @@ public:
     // a mate, as the timed driver does.
     void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1, bool untilMate = false);
     void recordIterationTime(int elapsed, int depth);
+    // The driver of limited strength (limited_search.cpp), which searchWith
+    // runs when the limits ask for a strength: the level's search, a
+    // weighted choice among the root lines it finds, and a think time.
+    void searchLimited(bool post, const SearchLimits& limits, Position& position);
 
     // The search's look at the clock: sets stopSearch when the timed
     // driver's time is up or the input check says stop.
@@ -194,3 +198,10 @@ inline void Searcher::pickNext(int start, int end, PickRun& run) {
     run.best = second;
     run.next = second == best ? chosen + 1 : start + 1;
 }
+
+// Pieces of the drivers (drivers.cpp) that the driver of limited strength
+// shares. beginSearch: the start of every driver; false when the book gave
+// the move, which is then the result and nothing is searched. printThinking:
+// the thinking line of the completed iteration.
+bool beginSearch(Searcher& searcher, Position& position);
+void printThinking(const Searcher& searcher, int score);
