@@ -19,10 +19,10 @@
 //   so close alternatives are common and clearly worse ones rare (positional
 //   weakness);
 // - a largest loss: no line scoring more than this below the best is ever
-//   chosen. Above the beginner's levels it is less than a piece, so no piece
-//   is left to be taken for nothing (the search, quiescence included, sees
-//   the capture); at the lowest it still keeps a free queen from being passed
-//   over;
+//   chosen. From BEGINNER_ELO up it is less than a piece less a pawn, so no
+//   piece is left to be taken for nothing, nor for a pawn (the search,
+//   quiescence included, sees the capture); at the lowest it still keeps a
+//   free queen from being passed over;
 // - the number of lines drawn among, the best first;
 // - the share of the normal time budget it spends, as a person of that
 //   strength thinks longer the better they play.
@@ -42,8 +42,7 @@ struct StrengthLevel {
 // 10 + 0.1 s; the bottom a beginner's.
 constexpr int STRENGTH_ELO_MIN = 600;
 constexpr int STRENGTH_ELO_MAX = 1900;
-// The levels from this one down are a beginner's: they may leave a piece
-// en prise.
+// The levels below this one are a beginner's: they may leave a piece en prise.
 constexpr int BEGINNER_ELO = 800;
 
 // The calibrated levels, lowest first; strengthLevel interpolates between them.
