@@ -67,6 +67,7 @@ struct Uci {
     LineReader& input;
     bool ownBook = true;
     int moveOverhead = TIME_RESERVE_MS;
+    bool ponder = false;  // the front end may send "go ponder"; it decides when
     bool limitStrength = false;
     int elo = STRENGTH_ELO_MAX;
     // The front end's charge per move, learned from the clock that each go
@@ -76,6 +77,11 @@ struct Uci {
     std::string line;
     std::vector<std::string_view> words;
     bool stopped = false;  // a "stop" came during the search
+    // A "go ponder" search that no "ponderhit" has yet made the search of
+    // the engine's move, and the limits that the hit gives it.
+    bool pondering = false;
+    SearchLimits ponderLimits;
+    int64_t hitTime = 0;
     bool quit = false;
     int exitCode = 0;  // once quit is set
 };
@@ -147,7 +153,13 @@ void printInfo(const Thinking& t) {
     send(text);
 }
 
-void sendBestMove(const Move& move) { send("bestmove " + (move.isNone() ? std::string("0000") : move.toText())); }
+// With the reply the engine expects whenever its line has one, as front ends
+// that ponder expect (and others pass over).
+void sendBestMove(const Move& move, const Move& reply) {
+    if (move.isNone()) send("bestmove 0000");
+    else if (reply.isNone()) send("bestmove " + move.toText());
+    else send("bestmove " + move.toText() + " ponder " + reply.toText());
+}
 
 // --- Handlers -------------------------------------------------------------
 
@@ -157,6 +169,7 @@ void onUci(Uci&) {
     send("option name OwnBook type check default true");
     send("option name Move Overhead type spin default " + std::to_string(TIME_RESERVE_MS) + " min 0 max " +
          std::to_string(MOVE_OVERHEAD_MAX));
+    send("option name Ponder type check default false");
     send("option name UCI_LimitStrength type check default false");
     send("option name UCI_Elo type spin default " + std::to_string(STRENGTH_ELO_MAX) + " min " +
          std::to_string(STRENGTH_ELO_MIN) + " max " + std::to_string(STRENGTH_ELO_MAX));
@@ -190,6 +203,7 @@ void onSetoption(Uci& uci) {
     const std::string value = valueAt < w.size() ? joinWords(w, valueAt + 1, w.size()) : "";
     if (equalsIgnoringCase(name, "OwnBook")) setOwnBook(uci, value);
     else if (equalsIgnoringCase(name, "Move Overhead")) setMoveOverhead(uci, value);
+    else if (equalsIgnoringCase(name, "Ponder")) uci.ponder = equalsIgnoringCase(value, "true");
     else if (equalsIgnoringCase(name, "UCI_LimitStrength")) uci.limitStrength = equalsIgnoringCase(value, "true");
     else if (equalsIgnoringCase(name, "UCI_Elo")) uci.elo = std::clamp(readDecimal(value).value_or(uci.elo), STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
     else sendInfo("No such option: " + name);
@@ -291,7 +305,7 @@ bool isGoWord(std::string_view word) {
 
 // Reads the words after "go"; the ones it does not use are reported and passed
 // over, with their arguments.
-GoNumbers readGoWords(Uci& uci, bool& infinite) {
+GoNumbers readGoWords(Uci& uci, bool& infinite, bool& ponder) {
     GoNumbers numbers;
     const auto& w = uci.words;
     for (size_t i = 1; i < w.size(); ++i) {
@@ -299,7 +313,7 @@ GoNumbers readGoWords(Uci& uci, bool& infinite) {
         if (word == "infinite") {
             infinite = true;
         } else if (word == "ponder") {
-            sendInfo("ponder is not supported: searching as for a move");
+            ponder = true;
         } else if (word == "searchmoves") {
             sendInfo("searchmoves is not supported: searching every move");
             while (i + 1 < w.size() && !isGoWord(w[i + 1])) ++i;
@@ -322,7 +336,7 @@ GoNumbers readGoWords(Uci& uci, bool& infinite) {
 
 // The engine's own clock is read for the charge too; a go without it leaves
 // no sample to compare the next one with.
-SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
+SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite, bool ponder) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
     const std::optional<int> timeLeft = white ? go.wtime : go.btime;
@@ -342,12 +356,22 @@ SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
     limits.infinite = infinite;
     if (uci.limitStrength && !infinite) limits.strength = uci.elo;
+    limits.ponder = ponder;
     return limits;
 }
 
 std::string_view firstWord(const std::string& line) {
     const auto words = splitWords(line, 1);
     return words.empty() ? std::string_view{} : words[0];
+}
+
+// The ponder search becomes the search of the engine's move, its time
+// counted from now; a ponderhit at any other time is passed over.
+void ponderHit(Uci& uci) {
+    if (!uci.pondering) return;
+    uci.pondering = false;
+    uci.hitTime = Clock::nowMs();
+    uci.searcher.ponderHit(uci.ponderLimits);
 }
 
 LineAction duringSearch(void* context, const std::string& line) {
@@ -357,7 +381,10 @@ LineAction duringSearch(void* context, const std::string& line) {
         send("readyok");
         return LineAction::ANSWERED;
     }
-    if (command == "ponderhit") return LineAction::ANSWERED;
+    if (command == "ponderhit") {
+        ponderHit(uci);
+        return LineAction::ANSWERED;
+    }
     if (command == "stop") {
         uci.stopped = true;
         return LineAction::STOP;
@@ -372,7 +399,8 @@ LineAction duringSearch(void* context, const std::string& line) {
 void search(Uci& uci, const SearchLimits& limits) {
     uci.stopped = false;
     uci.searcher.stopSearch = false;  // a book move leaves it as it was
-    Main::bookEnabled = uci.ownBook && uci.game.fromStart;
+    // A ponder search thinks about the reply; the book answers only a move.
+    Main::bookEnabled = uci.ownBook && uci.game.fromStart && !limits.ponder;
     {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);
@@ -383,9 +411,10 @@ void search(Uci& uci, const SearchLimits& limits) {
         uci.searcher.searchFixedDepth(true, 1, uci.position);
 }
 
-// After an infinite search that ended by itself the result waits for "stop".
-// The lines other than "isready" and "ponderhit" that come before it are held
-// for after the result.
+// After an infinite search that ended by itself the result waits for "stop";
+// after a ponder search that did, for "stop" or "ponderhit". The lines other
+// than "isready" and "ponderhit" that come before it are held for after the
+// result.
 void waitForStop(Uci& uci, std::vector<std::string>& held) {
     std::string line;
     while (true) {
@@ -400,6 +429,10 @@ void waitForStop(Uci& uci, std::vector<std::string>& held) {
             uci.quit = true;
             return;
         }
+        if (command == "ponderhit" && uci.pondering) {
+            ponderHit(uci);
+            return;
+        }
         if (command == "isready") send("readyok");
         else if (command != "ponderhit") held.push_back(line);
     }
@@ -408,16 +441,22 @@ void waitForStop(Uci& uci, std::vector<std::string>& held) {
 void dispatch(Uci& uci);
 
 void onGo(Uci& uci) {
-    bool infinite = false;
-    const GoNumbers numbers = readGoWords(uci, infinite);
-    const SearchLimits limits = limitsOf(uci, numbers, infinite);
-    const int64_t start = Clock::nowMs();
+    bool infinite = false, ponder = false;
+    const GoNumbers numbers = readGoWords(uci, infinite, ponder);
+    const SearchLimits limits = limitsOf(uci, numbers, infinite, ponder);
+    uci.pondering = ponder;
+    uci.ponderLimits = limits;
+    uci.hitTime = Clock::nowMs();
     search(uci, limits);
-    if (limits.clock) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
     std::vector<std::string> held;
-    if (infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    if ((infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    // Only a move the engine was to play says what the front end charges:
+    // a ponder search that no hit made one is not.
+    const bool moved = !ponder || !uci.pondering;
+    if (limits.clock && moved) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - uci.hitTime);
+    uci.pondering = false;
     if (uci.quit) return;
-    sendBestMove(uci.searcher.bestMove());
+    sendBestMove(uci.searcher.bestMove(), uci.searcher.ponderMove());
     for (std::string& line : held) {
         if (uci.quit) return;
         uci.line = std::move(line);

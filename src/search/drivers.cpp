@@ -8,6 +8,7 @@
 #include "search/iterative_deepening.h"
 #include "search/search_limits.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 
 int64_t movesToGo(int movesMade, int movesPerControl) {
     if (movesPerControl <= 0) return SearchLimits::NONE;
@@ -93,17 +94,19 @@ namespace {
 constexpr int64_t NO_DEADLINE = std::numeric_limits<int64_t>::max() / 4;
 
 // The soft deadline (stopTime), the hard one (ceilingTime) and the node limit
-// of a timed search that started at startTime. A move time is a hard deadline
+// of a timed search, counted from `from`. A move time is a hard deadline
 // only: iterations go on until it comes.
-void setDeadlines(Searcher& searcher, const SearchLimits& limits) {
+void setDeadlines(Searcher& searcher, const SearchLimits& limits, int64_t from) {
     searcher.stopTime = NO_DEADLINE;
     searcher.ceilingTime = NO_DEADLINE;
+    // Pondering: no deadline until the hit (ponderHit).
+    if (limits.ponder) return;
     if (limits.clock) {
-        searcher.stopTime = searcher.startTime + timeBudget(limits);
-        searcher.ceilingTime = searcher.startTime + timeCeiling(limits.timeLeft, limits.charge, limits.reserve);
+        searcher.stopTime = from + timeBudget(limits);
+        searcher.ceilingTime = from + timeCeiling(limits.timeLeft, limits.charge, limits.reserve);
     }
     if (limits.moveTime != SearchLimits::NONE)
-        searcher.ceilingTime = std::min(searcher.ceilingTime, searcher.startTime + limits.moveTime);
+        searcher.ceilingTime = std::min(searcher.ceilingTime, from + limits.moveTime);
     searcher.nodeLimit = limits.nodes == SearchLimits::NONE ? std::numeric_limits<int64_t>::max() : limits.nodes;
 }
 
@@ -122,6 +125,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.timeRanOut = false;
     searcher.stopSearch = false;
     searcher.completedMove = Move{};
+    searcher.completedReply = Move{};
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
     searcher.nodes = 0;
@@ -142,7 +146,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
 // completed iteration stands.
 void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& target) {
     if (!beginSearch(*this, target)) return;
-    setDeadlines(*this, limits);
+    setDeadlines(*this, limits, startTime);
 
     iterationDepth = 1;
     followPV = true;
@@ -151,7 +155,7 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
     if (stopSearch) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
     if (post) printThinking(*this, score);
-    completedMove = pv[0][0];
+    noteCompleted();
     iterationDepth = 2;
     timeCheckEnabled = true;
     clockStops = true;
@@ -171,11 +175,32 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
-        completedMove = pv[0][0];
+        noteCompleted();
         if (post) printThinking(*this, score);
         ++iterationDepth;
         if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
     }
+}
+
+void Searcher::noteCompleted() {
+    completedMove = pv[0][0];
+    completedReply = pvLength[0] > 1 ? pv[0][1] : Move{};
+}
+
+// The search goes on as it is; only its deadlines start now. The limited
+// driver's think time starts now too.
+void Searcher::ponderHit(const SearchLimits& limits) {
+    SearchLimits hit = limits;
+    hit.ponder = false;
+    const int64_t now = Clock::nowMs();
+    if (limits.strength > 0) {
+        thinkEnd = now + strengthThinkTime(hit, strengthLevel(hit.strength));
+        if (limitedByTime(hit)) ceilingTime = thinkEnd;
+        return;
+    }
+    const int64_t nodes = nodeLimit;
+    setDeadlines(*this, hit, now);
+    nodeLimit = nodes;
 }
 
 void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
@@ -209,7 +234,7 @@ void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int f
             if (!completedMove.isNone()) pv[0][0] = completedMove;
             return;
         }
-        completedMove = pv[0][0];
+        noteCompleted();
         if (post) printThinking(*this, score);
         const bool mate = score > MATE_BOUND || score < -MATE_BOUND;
         if (untilMate && mate && iterationDepth >= 2) return;

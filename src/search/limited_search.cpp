@@ -102,7 +102,7 @@ void playChosen(Searcher& searcher, bool post, const std::vector<RootLine>& line
     for (const RootLine& line : lines) scored.push_back({line.move, line.score});
     const int chosen = chooseLine(scored, level, StrengthRandom::nextFraction());
     setRootRow(searcher, lines[chosen].line);
-    searcher.completedMove = lines[chosen].move;
+    searcher.noteCompleted();
     if (post && chosen != 0) printThinking(searcher, lines[chosen].score);
 }
 
@@ -111,11 +111,11 @@ void playChosen(Searcher& searcher, bool post, const std::vector<RootLine>& line
 void Searcher::searchLimited(bool post, const SearchLimits& limits, Position& target) {
     const int64_t begin = Clock::nowMs();
     const StrengthLevel level = strengthLevel(limits.strength);
-    const int64_t think = strengthThinkTime(limits, level);
+    // A ponder search thinks until the hit, which sets the think time.
+    thinkEnd = limits.ponder ? FAR_AWAY : begin + strengthThinkTime(limits, level);
     if (beginSearch(*this, target)) {
-        const bool timed = (limits.clock && limits.timeLeft > 0) || limits.moveTime != SearchLimits::NONE;
         stopTime = FAR_AWAY;
-        ceilingTime = timed ? begin + think : FAR_AWAY;
+        ceilingTime = limitedByTime(limits) ? thinkEnd : FAR_AWAY;
         nodeLimit = limits.nodes == SearchLimits::NONE ? level.nodes : std::min(level.nodes, limits.nodes);
         std::vector<RootLine> lines = legalRootMoves(target);
         if (lines.empty()) return;  // no move to play, nothing to wait for
@@ -123,5 +123,5 @@ void Searcher::searchLimited(bool post, const SearchLimits& limits, Position& ta
         playChosen(*this, post, deepen(*this, post, std::move(lines), maxDepth, level.maxLoss), level);
     }
     // A person takes a moment even over a move they know.
-    for (int64_t now = Clock::nowMs(); now < begin + think && !inputStops(now); now = Clock::nowMs()) Clock::pause(1);
+    for (int64_t now = Clock::nowMs(); now < thinkEnd && !inputStops(now); now = Clock::nowMs()) Clock::pause(1);
 }

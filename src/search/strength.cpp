@@ -75,6 +75,10 @@ int chooseLine(const std::vector<ScoredLine>& lines, const StrengthLevel& level,
     return static_cast<int>(weights.size()) - 1;
 }
 
+bool limitedByTime(const SearchLimits& limits) {
+    return (limits.clock && limits.timeLeft > 0) || limits.moveTime != SearchLimits::NONE;
+}
+
 int64_t strengthThinkTime(const SearchLimits& limits, const StrengthLevel& level) {
     int64_t budget = -1;
     int64_t most = std::numeric_limits<int64_t>::max();

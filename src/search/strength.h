@@ -68,6 +68,10 @@ int chooseLine(const std::vector<ScoredLine>& lines, const StrengthLevel& level,
 // never beyond what the clock allows (its ceiling) or a move time.
 constexpr int64_t MIN_THINK_MS = 150;
 int64_t strengthThinkTime(const SearchLimits& limits, const StrengthLevel& level);
+// Whether the limits give a time (a clock that holds some, or a move time),
+// so that the think time ends the search too; otherwise only the node budget
+// and the depth do.
+bool limitedByTime(const SearchLimits& limits);
 
 // The draws of limited play: one generator for the process, seeded from the
 // clock at its first draw unless a test seeds it.
