@@ -5,8 +5,8 @@
 //   uci         id name, id author, the options, uciok
 //   debug       passed over
 //   isready     readyok
-//   setoption   name NAME [value VALUE]; NAME is OwnBook or Move Overhead,
-//               in any case
+//   setoption   name NAME [value VALUE]; NAME, in any case, one of the
+//               options of engine_options.cpp that UCI shows
 //   ucinewgame  a new game, as "new" in xboard mode; no output
 //   position    startpos | fen FEN, then [moves M1 M2 ...]: the game from
 //               scratch
@@ -36,6 +36,7 @@
 
 #include "position/position.h"
 #include "protocol/clock_commands.h"
+#include "protocol/engine_options.h"
 #include "protocol/input_watch.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
@@ -48,8 +49,6 @@
 
 namespace {
 
-constexpr int MOVE_OVERHEAD_MAX = 5000;
-
 // A game as "position" gave it: the start position or a FEN, and the moves
 // made from there.
 struct Game {
@@ -60,16 +59,12 @@ struct Game {
 
 struct Uci {
     Uci(Position& position, Searcher& searcher, LineReader& input)
-        : position(position), searcher(searcher), input(input) {}
+        : position(position), searcher(searcher), input(input), settings(searcher) {}
 
     Position& position;
     Searcher& searcher;
     LineReader& input;
-    bool ownBook = true;
-    int moveOverhead = TIME_RESERVE_MS;
-    bool ponder = false;  // the front end may send "go ponder"; it decides when
-    bool limitStrength = false;
-    int elo = STRENGTH_ELO_MAX;
+    EngineSettings settings;
     // The front end's charge per move, learned from the clock that each go
     // gives after a move, as in xboard mode; Move Overhead is the least.
     MoveCharge charge;
@@ -127,13 +122,6 @@ std::string joinWords(const std::vector<std::string_view>& words, size_t from, s
     return text;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
-}
-
 // --- Output of a search -------------------------------------------------
 
 // A side mated at ply p scores p - MATE_SCORE, so the root sees MATE_SCORE - p
@@ -166,30 +154,14 @@ void sendBestMove(const Move& move, const Move& reply) {
 void onUci(Uci&) {
     send("id name Tolvarin 0.6.2");
     send("id author the Tolvarin authors");
-    send("option name OwnBook type check default true");
-    send("option name Move Overhead type spin default " + std::to_string(TIME_RESERVE_MS) + " min 0 max " +
-         std::to_string(MOVE_OVERHEAD_MAX));
-    send("option name Ponder type check default false");
-    send("option name UCI_LimitStrength type check default false");
-    send("option name UCI_Elo type spin default " + std::to_string(STRENGTH_ELO_MAX) + " min " +
-         std::to_string(STRENGTH_ELO_MIN) + " max " + std::to_string(STRENGTH_ELO_MAX));
+    for (const EngineOption& option : engineOptions()) {
+        if (option.shownIn & UCI_PROTOCOL) send(uciOptionLine(option));
+    }
     send("uciok");
 }
 
 void onDebug(Uci&) {}
 void onIsready(Uci&) { send("readyok"); }
-
-void setOwnBook(Uci& uci, const std::string& value) {
-    if (equalsIgnoringCase(value, "true")) uci.ownBook = true;
-    else if (equalsIgnoringCase(value, "false")) uci.ownBook = false;
-    else sendInfo("OwnBook takes true or false, not \"" + value + "\"");
-}
-
-void setMoveOverhead(Uci& uci, const std::string& value) {
-    const auto ms = readDecimal(value);
-    if (ms && *ms >= 0 && *ms <= MOVE_OVERHEAD_MAX) uci.moveOverhead = *ms;
-    else sendInfo("Move Overhead takes milliseconds from 0 to 5000, not \"" + value + "\"");
-}
 
 // setoption name NAME [value VALUE]: both may hold blanks.
 void onSetoption(Uci& uci) {
@@ -201,12 +173,13 @@ void onSetoption(Uci& uci) {
     const size_t valueAt = std::find(w.begin() + 2, w.end(), "value") - w.begin();
     const std::string name = joinWords(w, 2, valueAt);
     const std::string value = valueAt < w.size() ? joinWords(w, valueAt + 1, w.size()) : "";
-    if (equalsIgnoringCase(name, "OwnBook")) setOwnBook(uci, value);
-    else if (equalsIgnoringCase(name, "Move Overhead")) setMoveOverhead(uci, value);
-    else if (equalsIgnoringCase(name, "Ponder")) uci.ponder = equalsIgnoringCase(value, "true");
-    else if (equalsIgnoringCase(name, "UCI_LimitStrength")) uci.limitStrength = equalsIgnoringCase(value, "true");
-    else if (equalsIgnoringCase(name, "UCI_Elo")) uci.elo = std::clamp(readDecimal(value).value_or(uci.elo), STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
-    else sendInfo("No such option: " + name);
+    const EngineOption* option = findOption(name, UCI_PROTOCOL);
+    if (option == nullptr) {
+        sendInfo("No such option: " + name);
+        return;
+    }
+    if (const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL)) option->set(uci.settings, *v);
+    else sendInfo(uciValueRefusal(*option, value));
 }
 
 // Position::reset forgets the iteration timings, which belong to the game:
@@ -349,13 +322,13 @@ SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite, bool ponder)
     } else {
         uci.charge.clockSet();
     }
-    limits.charge = std::max(uci.charge.value(), uci.moveOverhead);
-    limits.reserve = uci.moveOverhead;
+    limits.charge = std::max(uci.charge.value(), uci.settings.moveOverhead);
+    limits.reserve = uci.settings.moveOverhead;
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
     limits.infinite = infinite;
-    if (uci.limitStrength && !infinite) limits.strength = uci.elo;
+    limits.strength = infinite ? 0 : uci.settings.strength();
     limits.ponder = ponder;
     return limits;
 }
@@ -400,7 +373,7 @@ void search(Uci& uci, const SearchLimits& limits) {
     uci.stopped = false;
     uci.searcher.stopSearch = false;  // a book move leaves it as it was
     // A ponder search thinks about the reply; the book answers only a move.
-    Main::bookEnabled = uci.ownBook && uci.game.fromStart && !limits.ponder;
+    Main::bookEnabled = uci.settings.ownBook && uci.game.fromStart && !limits.ponder;
     {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);

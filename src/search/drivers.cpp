@@ -149,13 +149,10 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
     setDeadlines(*this, limits, startTime);
 
     iterationDepth = 1;
-    followPV = true;
     int64_t t0 = Clock::nowMs();
-    int score = search(1, -MATE_SCORE, MATE_SCORE);
-    if (stopSearch) return;  // cut only by an input check or the node budget
+    if (!searchIteration(1)) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
-    if (post) printThinking(*this, score);
-    noteCompleted();
+    reportIteration(post);
     iterationDepth = 2;
     timeCheckEnabled = true;
     clockStops = true;
@@ -163,10 +160,8 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
     while (true) {
         const int64_t now = Clock::nowMs();
         if (stopTime - now <= predictedTime[iterationDepth] || now >= ceilingTime) return;
-        followPV = true;
         t0 = Clock::nowMs();
-        score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
-        if (stopSearch) {
+        if (!searchIteration(iterationDepth)) {
             pv[0][0] = completedMove;
             const int64_t elapsed = Clock::nowMs() - t0;
             // An iteration the clock cut counts with 1.2 times the time it
@@ -175,10 +170,9 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
-        noteCompleted();
-        if (post) printThinking(*this, score);
+        reportIteration(post);
         ++iterationDepth;
-        if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
+        if (iterationFoundMate() || iterationDepth > MAX_TIMED_DEPTH) return;
     }
 }
 
@@ -228,19 +222,31 @@ void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int f
     if (!beginSearch(*this, target)) return;
     constexpr int LARGEST = std::numeric_limits<int>::max();
     for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
-        followPV = true;
-        const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
-        if (stopSearch) {
+        if (!searchIteration(std::min(iterationDepth, LARGEST - 1))) {
             if (!completedMove.isNone()) pv[0][0] = completedMove;
             return;
         }
-        noteCompleted();
-        if (post) printThinking(*this, score);
-        const bool mate = score > MATE_BOUND || score < -MATE_BOUND;
-        if (untilMate && mate && iterationDepth >= 2) return;
+        reportIteration(post);
+        if (untilMate && iterationFoundMate() && iterationDepth >= 2) return;
         if (iterationDepth == LARGEST) return;
     }
 }
+
+// One iteration of either driver: the root searched to `depth` with the full
+// window. The drivers decide around it which depths run and when they stop.
+bool Searcher::searchIteration(int depth) {
+    followPV = true;
+    iterationScore = search(depth, -MATE_SCORE, MATE_SCORE);
+    return !stopSearch;
+}
+
+// A completed iteration's move is the one that stands from now on.
+void Searcher::reportIteration(bool post) {
+    noteCompleted();
+    if (post) printThinking(*this, iterationScore);
+}
+
+bool Searcher::iterationFoundMate() const { return iterationScore > MATE_BOUND || iterationScore < -MATE_BOUND; }
 
 // The expectation of a depth is the mean of its last three durations; a depth
 // never measured is expected to take six times the one below, and a measured

@@ -85,6 +85,8 @@ public:
     Move completedReply;
     // When the limited driver's think time ends.
     int64_t thinkEnd = 0;
+    // The root score of the last iteration searched.
+    int iterationScore = 0;
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
@@ -146,6 +148,14 @@ public:
     // runs when the limits ask for a strength: the level's search, a
     // weighted choice among the root lines it finds, and a think time.
     void searchLimited(bool post, const SearchLimits& limits, Position& position);
+    // One iteration, as both drivers run it: searchIteration searches the
+    // root to `depth` and says whether it completed (false: stopSearch cut
+    // it); after one that completed, reportIteration makes its move the one
+    // that stands and prints its thinking when `post`, and
+    // iterationFoundMate says whether it ends the deepening on a mate.
+    bool searchIteration(int depth);
+    void reportIteration(bool post);
+    bool iterationFoundMate() const;
 
     // The search's look at the clock: sets stopSearch when the timed
     // driver's time is up or the input check says stop.

@@ -41,7 +41,7 @@ struct StrengthLevel {
 // of the front ends' rating lists, measured against a reference engine at
 // 10 + 0.1 s; the bottom a beginner's.
 constexpr int STRENGTH_ELO_MIN = 600;
-constexpr int STRENGTH_ELO_MAX = 1900;
+constexpr int STRENGTH_ELO_MAX = 1850;
 // The levels below this one are a beginner's: they may leave a piece en prise.
 constexpr int BEGINNER_ELO = 800;
 

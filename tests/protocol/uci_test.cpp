@@ -78,6 +78,13 @@ std::vector<std::string> linesStarting(const std::string& out, const std::string
     return found;
 }
 
+// The bestmove line that follows an info line: its first move, with the
+// second as the reply to ponder on when the line has one.
+std::string bestmoveOf(const std::string& info) {
+    const auto w = words(info);  // info depth D score KIND S time MS nodes N nps X pv M1 M2 ...
+    return "bestmove " + w.at(13) + (w.size() > 14 ? " ponder " + w[14] : "");
+}
+
 class UciTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -141,7 +148,9 @@ TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
         const auto uLines = linesStarting(uciOut, "info depth");
         ASSERT_EQ(uLines.size() + 1, xLines.size()) << xboardOut << uciOut;  // and the xboard move line
         for (size_t i = 0; i < uLines.size(); ++i) EXPECT_EQ(uciThinking(uLines[i]), xboardThinking(xLines[i]));
-        EXPECT_EQ("bestmove " + x.bestMove().toText(), linesStarting(uciOut, "bestmove").at(0));
+        const std::string best = linesStarting(uciOut, "bestmove").at(0);
+        EXPECT_EQ(words(best).at(1), x.bestMove().toText());
+        EXPECT_EQ(best, bestmoveOf(uLines.back()));
     }
 }
 
@@ -203,7 +212,7 @@ TEST_F(UciTest, NodesStopTheSearchAtTheFirstLookPastThem) {
     const auto info = linesStarting(out, "info depth");
     ASSERT_FALSE(info.empty());
     EXPECT_LT(std::stoll(words(info.back())[9]), 3000);
-    EXPECT_EQ(linesStarting(out, "bestmove").at(0), "bestmove " + words(info.back())[13]);
+    EXPECT_EQ(linesStarting(out, "bestmove").at(0), bestmoveOf(info.back()));
 
     // The first iteration is never cut by a limit.
     auto again = startBoard();
@@ -232,7 +241,7 @@ TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
                 EXPECT_TRUE(s.stopSearch) << go;
             }
         }
-        EXPECT_EQ(linesStarting(out, "bestmove").at(0), "bestmove " + words(info.back())[13]);
+        EXPECT_EQ(linesStarting(out, "bestmove").at(0), bestmoveOf(info.back()));
     }
 }
 
@@ -252,7 +261,7 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     const auto all = splitLines(out);
     const auto readyAt = std::find(all.begin(), all.end(), "readyok");
     ASSERT_NE(readyAt, all.end());
-    EXPECT_EQ(readyAt - all.begin(), 5 + 2) << out;  // after the handshake and both iterations
+    EXPECT_EQ(readyAt - all.begin(), 8 + 2) << out;  // after the handshake and both iterations
     EXPECT_EQ(*(readyAt + 1), "bestmove d1d8");
     EXPECT_EQ(board->position.gamePly, 1);
 
@@ -460,7 +469,7 @@ TEST(UciDepth, SameSearchAsSdInXboardMode) {
         }
         EXPECT_EQ(got, expected);
         ASSERT_FALSE(linesStarting(xboard.out, "move ").empty());
-        EXPECT_EQ(linesStarting(uci.out, "bestmove").at(0), "best" + linesStarting(xboard.out, "move ").at(0));
+        EXPECT_EQ(words(linesStarting(uci.out, "bestmove").at(0))[1], words(linesStarting(xboard.out, "move ").at(0))[1]);
     }
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "search/search_limits.h"
+#include "search/strength.h"
+
+class Searcher;
+
+// What the options set, kept by the protocol loop that reads them. Options
+// that the search reads itself are set on the searcher.
+struct EngineSettings {
+    explicit EngineSettings(Searcher& searcher) : searcher(searcher) {}
+
+    Searcher& searcher;
+    bool ownBook = true;                 // the book may answer
+    int moveOverhead = TIME_RESERVE_MS;  // UCI: the least charge per move, in ms
+    bool ponder = false;                 // UCI: the front end may ponder; it says when with "go ponder"
+    bool limitStrength = false;          // play at uciElo
+    int uciElo = STRENGTH_ELO_MAX;
+
+    // The strength the searches of the engine's moves play at: the UCI_Elo
+    // when strength is limited, else 0 (full strength).
+    int strength() const { return limitStrength ? uciElo : 0; }
+};
+
+// The protocols an option is shown in: a row's `shownIn` holds one or both.
+enum OptionProtocol : unsigned { UCI_PROTOCOL = 1, XBOARD_PROTOCOL = 2, BOTH_PROTOCOLS = 3 };
+
+enum class OptionType { CHECK, SPIN };
+
+// One row of the option table. A check's values are 0 and 1 (UCI writes them
+// false and true); a spin's run from `min` to `max`.
+struct EngineOption {
+    std::string_view name;
+    OptionType type;
+    int defaultValue;
+    int min, max;
+    std::string_view unit;  // what a spin counts, for the refusal of a bad value
+    unsigned shownIn;
+    void (*set)(EngineSettings& settings, int value);
+};
+
+// Every option, in the order the protocols list them.
+std::span<const EngineOption> engineOptions();
+
+// The option of this name, in any case, that `protocol` shows; nullptr if none.
+const EngineOption* findOption(std::string_view name, OptionProtocol protocol);
+
+// A value as `protocol` writes it: a UCI check true or false in any case, an
+// xboard check 0 or 1, a spin a decimal within its range; none otherwise.
+std::optional<int> readOptionValue(const EngineOption& option, std::string_view text, OptionProtocol protocol);
+
+// "option name OwnBook type check default true"
+std::string uciOptionLine(const EngineOption& option);
+// feature option="OwnBook -check 1"
+std::string xboardOptionLine(const EngineOption& option);
+// What a UCI refusal of a bad value says: OwnBook takes true or false, not "maybe"
+std::string uciValueRefusal(const EngineOption& option, std::string_view text);
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
