@@ -5,6 +5,7 @@
 
 #include "position/move.h"
 #include "protocol/clock_commands.h"
+#include "protocol/engine_options.h"
 
 class LineReader;
 class Position;
@@ -22,13 +23,14 @@ constexpr int NO_COLOR = EMPTY;
 // loop (analysis.h) carry out lines with the same handlers on the same state.
 struct Loop {
     Loop(Position& position, Searcher& searcher, LineReader& input)
-        : position(position), searcher(searcher), input(input) {}
+        : position(position), searcher(searcher), input(input), settings(searcher) {}
 
     Position& position;
     Searcher& searcher;
     LineReader& input;
     int engineColor = NO_COLOR;
     ClockSettings clock;
+    EngineSettings settings;  // as "option" sets them
     bool post = true;
     std::string line;  // the line being carried out
     bool quit = false;

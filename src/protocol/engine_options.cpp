@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "protocol/clock_commands.h"
+#include "protocol/refusal_quote.h"
+#include "search/searcher.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr EngineOption OPTIONS[] = {
      [](EngineSettings& s, int value) { s.ownBook = value != 0; }},
     {"Move Overhead", OptionType::SPIN, TIME_RESERVE_MS, 0, 5000, "milliseconds", UCI_PROTOCOL,
      [](EngineSettings& s, int value) { s.moveOverhead = value; }},
+    {"MultiPV",       OptionType::SPIN, 1, 1, MAX_LINES, "lines", BOTH_PROTOCOLS,
+     [](EngineSettings& s, int value) { s.searcher.multiPV = value; }},
     {"Ponder",        OptionType::CHECK, 0, 0, 1, "", UCI_PROTOCOL,
      [](EngineSettings& s, int value) { s.ponder = value != 0; }},
     {"UCI_LimitStrength", OptionType::CHECK, 0, 0, 1, "", BOTH_PROTOCOLS,
@@ -73,5 +77,5 @@ std::string uciValueRefusal(const EngineOption& option, std::string_view text) {
                             ? "true or false"
                             : std::string(option.unit) + " from " + std::to_string(option.min) + " to " +
                                   std::to_string(option.max);
-    return std::string(option.name) + " takes " + takes + ", not \"" + std::string(text) + "\"";
+    return std::string(option.name) + " takes " + takes + ", not \"" + quoteRefused(text) + "\"";
 }

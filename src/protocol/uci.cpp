@@ -9,14 +9,22 @@
 //               options of engine_options.cpp that UCI shows
 //   ucinewgame  a new game, as "new" in xboard mode; no output
 //   position    startpos | fen FEN, then [moves M1 M2 ...]: the game from
-//               scratch
+//               scratch; words where "moves" belongs are reported and
+//               passed over
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
-//               infinite), then prints bestmove
+//               infinite), among the root moves after searchmoves if given,
+//               then prints bestmove; depth, nodes and movetime out of
+//               range are reported and the nearest value in range is used.
+//               The book answers only a go that plays a game: with a clock
+//               or a move time, and with none of infinite, depth, nodes,
+//               mate, ponder and searchmoves
 //   stop        ends the search; nothing when there is none
 //   ponderhit   passed over
 //   quit        ends the program
 //   otherwise   info string Unknown command: LINE
+//
+// Every refusal quotes at most the start of what it refuses (refusal_quote.h).
 //
 // While a search runs the input is looked at where the search looks at the
 // clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
@@ -29,6 +37,7 @@
 #include "protocol/uci.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -40,6 +49,7 @@
 #include "protocol/input_watch.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/refusal_quote.h"
 #include "protocol/move_charge.h"
 #include "search/clock.h"
 #include "search/iterative_deepening.h"
@@ -87,7 +97,6 @@ void send(const std::string& text) {
     std::fflush(stdout);
 }
 
-// Not built as one text: the text may hold a line of any length.
 void sendInfo(const std::string& text) {
     std::fputs("info string ", stdout);
     send(text);
@@ -134,7 +143,9 @@ std::string scoreText(int score) {
 
 void printInfo(const Thinking& t) {
     const int64_t nps = t.nodes * 1000 / std::max<int64_t>(t.elapsedMs, 1);
-    std::string text = "info depth " + std::to_string(t.depth) + " score " + scoreText(t.score) + " time " +
+    std::string text = "info depth " + std::to_string(t.depth);
+    if (t.multiPV > 0) text += " multipv " + std::to_string(t.multiPV);
+    text += " score " + scoreText(t.score) + " time " +
                        std::to_string(t.elapsedMs) + " nodes " + std::to_string(t.nodes) + " nps " +
                        std::to_string(nps);
     for (int i = 0; i < t.length && !t.line[i].isNone(); ++i) text += (i == 0 ? " pv " : " ") + t.line[i].toText();
@@ -175,7 +186,7 @@ void onSetoption(Uci& uci) {
     const std::string value = valueAt < w.size() ? joinWords(w, valueAt + 1, w.size()) : "";
     const EngineOption* option = findOption(name, UCI_PROTOCOL);
     if (option == nullptr) {
-        sendInfo("No such option: " + name);
+        sendInfo("No such option: " + quoteRefused(name));
         return;
     }
     if (const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL)) option->set(uci.settings, *v);
@@ -206,7 +217,7 @@ void playMoves(Uci& uci, Game& game) {
     for (size_t i = 0; i < game.moves.size(); ++i) {
         const int index = Main::lookupMoveLine(position, game.moves[i]);
         if (index < 0 || !Main::hasRoomForGameMove(position) || !position.makeMove(position.moveStack[index])) {
-            sendInfo("Illegal move: " + game.moves[i]);
+            sendInfo("Illegal move: " + quoteRefused(game.moves[i]));
             game.moves.resize(i);
             return;
         }
@@ -224,7 +235,17 @@ bool setUpGame(Uci& uci, Game& game) {
     return true;
 }
 
-// position startpos [moves ...] | position fen FEN [moves ...]
+// A FEN has at most this many fields; the set-up reads the first four.
+constexpr size_t FEN_FIELDS = 6;
+
+// The words from `from` up to `to` as they stand in the line.
+std::string_view lineSpan(const std::vector<std::string_view>& words, size_t from, size_t to) {
+    const char* begin = words[from].data();
+    return {begin, static_cast<size_t>(words[to - 1].data() + words[to - 1].size() - begin)};
+}
+
+// position startpos [moves ...] | position fen FEN [moves ...]. Words
+// between the position and "moves" (or the end) are reported and passed over.
 void onPosition(Uci& uci) {
     const auto& w = uci.words;
     const bool startpos = w.size() > 1 && w[1] == "startpos";
@@ -233,9 +254,14 @@ void onPosition(Uci& uci) {
         return;
     }
     const size_t movesAt = std::find(w.begin() + 2, w.end(), "moves") - w.begin();
+    const size_t positionEnd = startpos ? 2 : std::min(movesAt, 2 + FEN_FIELDS);
+    if (positionEnd < movesAt) {
+        sendInfo(std::string("position takes moves after ") + (startpos ? "startpos" : "the FEN") + ", not \"" +
+                 quoteRefused(lineSpan(w, positionEnd, movesAt)) + "\": passed over");
+    }
     Game game;
     game.fromStart = startpos;
-    if (!startpos) game.fen = joinWords(w, 2, movesAt);
+    if (!startpos) game.fen = joinWords(w, 2, positionEnd);
     for (size_t i = movesAt + 1; i < w.size(); ++i) game.moves.emplace_back(w[i]);
     const KeptTimings timings(uci.searcher);
     if (!setUpGame(uci, game)) {
@@ -253,12 +279,15 @@ void onUcinewgame(Uci& uci) {
     uci.game = Game{};
 }
 
-// The words of "go" that take a number.
-struct GoNumbers {
+// The words of "go": those that take a number, those that stand alone, and
+// the moves after searchmoves.
+struct GoWords {
     std::optional<int> wtime, btime, winc, binc, movestogo, depth, nodes, movetime;
+    bool infinite = false, ponder = false, mate = false, searchMovesGiven = false;
+    std::vector<std::string_view> searchMoves;
 };
 
-std::optional<int>* numberSlot(GoNumbers& numbers, std::string_view word) {
+std::optional<int>* numberSlot(GoWords& numbers, std::string_view word) {
     if (word == "wtime") return &numbers.wtime;
     if (word == "btime") return &numbers.btime;
     if (word == "winc") return &numbers.winc;
@@ -271,37 +300,69 @@ std::optional<int>* numberSlot(GoNumbers& numbers, std::string_view word) {
 }
 
 bool isGoWord(std::string_view word) {
-    GoNumbers scratch;
+    GoWords scratch;
     return numberSlot(scratch, word) != nullptr || word == "infinite" || word == "ponder" || word == "searchmoves" ||
            word == "mate";
 }
 
+// The numbers of "go" that must lie in a range: a number outside it gets an
+// info string, and the nearest one in range is used, so that a bestmove
+// follows (depth 0 or nodes 0 would otherwise mean no limit at all).
+struct GoRange {
+    std::string_view word;
+    int least, most;
+};
+constexpr int LARGEST_NUMBER = std::numeric_limits<int>::max();
+constexpr GoRange GO_RANGES[] = {
+    {"depth", 1, SEARCH_PLY_LIMIT},
+    {"nodes", 1, LARGEST_NUMBER},
+    {"movetime", 1, LARGEST_NUMBER},
+};
+
+int inRange(std::string_view word, int value, std::string_view text) {
+    for (const GoRange& range : GO_RANGES) {
+        if (word != range.word || (value >= range.least && value <= range.most)) continue;
+        const int nearest = value < range.least ? range.least : range.most;
+        const std::string takes = std::to_string(range.least) +
+                                  (range.most == LARGEST_NUMBER ? " or more" : " to " + std::to_string(range.most));
+        sendInfo("go " + std::string(word) + " takes " + takes + ", not " + quoteRefused(text) + ": " +
+                 std::string(word) + " " + std::to_string(nearest));
+        return nearest;
+    }
+    return value;
+}
+
 // Reads the words after "go"; the ones it does not use are reported and passed
 // over, with their arguments.
-GoNumbers readGoWords(Uci& uci, bool& infinite, bool& ponder) {
-    GoNumbers numbers;
+GoWords readGoWords(Uci& uci) {
+    GoWords numbers;
     const auto& w = uci.words;
     for (size_t i = 1; i < w.size(); ++i) {
-        const std::string word(w[i]);
+        const std::string_view word = w[i];
         if (word == "infinite") {
-            infinite = true;
+            numbers.infinite = true;
         } else if (word == "ponder") {
-            ponder = true;
+            numbers.ponder = true;
         } else if (word == "searchmoves") {
-            sendInfo("searchmoves is not supported: searching every move");
-            while (i + 1 < w.size() && !isGoWord(w[i + 1])) ++i;
+            numbers.searchMovesGiven = true;
+            while (i + 1 < w.size() && !isGoWord(w[i + 1])) numbers.searchMoves.push_back(w[++i]);
         } else if (std::optional<int>* slot = numberSlot(numbers, word); slot || word == "mate") {
             const std::optional<int> value = i + 1 < w.size() ? readDecimal(w[i + 1]) : std::nullopt;
             if (!value) {
                 const bool argument = i + 1 < w.size() && !isGoWord(w[i + 1]);
-                sendInfo("go " + word + " takes a number" + (argument ? ", not \"" + std::string(w[++i]) + "\"" : ""));
+                const std::string refused = argument ? ", not \"" + quoteRefused(w[++i]) + "\"" : "";
+                sendInfo("go " + std::string(word) + " takes a number" + refused);
                 continue;
             }
             ++i;
-            if (slot) *slot = value;
-            else sendInfo("mate is not supported: searching as for a move");
+            if (slot) {
+                *slot = inRange(word, *value, w[i]);
+            } else {
+                numbers.mate = true;
+                sendInfo("mate is not supported: searching as for a move");
+            }
         } else {
-            sendInfo("go does not know: " + word);
+            sendInfo("go does not know: " + quoteRefused(word));
         }
     }
     return numbers;
@@ -309,7 +370,7 @@ GoNumbers readGoWords(Uci& uci, bool& infinite, bool& ponder) {
 
 // The engine's own clock is read for the charge too; a go without it leaves
 // no sample to compare the next one with.
-SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite, bool ponder) {
+SearchLimits limitsOf(Uci& uci, const GoWords& go) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
     const std::optional<int> timeLeft = white ? go.wtime : go.btime;
@@ -327,10 +388,36 @@ SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite, bool ponder)
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
-    limits.infinite = infinite;
-    limits.strength = infinite ? 0 : uci.settings.strength();
-    limits.ponder = ponder;
+    limits.infinite = go.infinite;
+    limits.strength = go.infinite ? 0 : uci.settings.strength();
+    limits.ponder = go.ponder;
     return limits;
+}
+
+// A go that plays a game, on a clock or a move time; every other go is
+// analysis, which the book would leave with nothing to show.
+bool bookMayAnswer(const GoWords& go) {
+    const bool playing = go.wtime || go.btime || go.movetime;
+    return playing && !go.infinite && !go.depth && !go.nodes && !go.mate && !go.ponder && !go.searchMovesGiven;
+}
+
+// searchmoves: the root searches only the legal moves named, each in its
+// coordinate text; the others are passed over. Naming none leaves nothing
+// to search.
+void restrictRootMoves(Uci& uci, const GoWords& go) {
+    RootFilter& filter = uci.searcher.rootFilter;
+    filter.clear();
+    if (!go.searchMovesGiven) return;
+    Position& position = uci.position;
+    RootFilter named;
+    for (std::string_view text : go.searchMoves) {
+        const int index = Main::findLegalRootMove(position, text);
+        if (index < 0) sendInfo("searchmoves: " + quoteRefused(text) + " is not a legal move here, passed over");
+        else named.exclude(position.moveStack[index]);
+    }
+    for (int i = 0; i < position.rootMoveCount(); ++i) {
+        if (!named.excludes(position.moveStack[i])) filter.exclude(position.moveStack[i]);
+    }
 }
 
 std::string_view firstWord(const std::string& line) {
@@ -369,11 +456,10 @@ LineAction duringSearch(void* context, const std::string& line) {
     return LineAction::KEEP;
 }
 
-void search(Uci& uci, const SearchLimits& limits) {
+void search(Uci& uci, const SearchLimits& limits, bool bookMayAnswer) {
     uci.stopped = false;
     uci.searcher.stopSearch = false;  // a book move leaves it as it was
-    // A ponder search thinks about the reply; the book answers only a move.
-    Main::bookEnabled = uci.settings.ownBook && uci.game.fromStart && !limits.ponder;
+    Main::bookEnabled = uci.settings.ownBook && uci.game.fromStart && bookMayAnswer;
     {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);
@@ -414,18 +500,18 @@ void waitForStop(Uci& uci, std::vector<std::string>& held) {
 void dispatch(Uci& uci);
 
 void onGo(Uci& uci) {
-    bool infinite = false, ponder = false;
-    const GoNumbers numbers = readGoWords(uci, infinite, ponder);
-    const SearchLimits limits = limitsOf(uci, numbers, infinite, ponder);
-    uci.pondering = ponder;
+    const GoWords go = readGoWords(uci);
+    const SearchLimits limits = limitsOf(uci, go);
+    restrictRootMoves(uci, go);
+    uci.pondering = go.ponder;
     uci.ponderLimits = limits;
     uci.hitTime = Clock::nowMs();
-    search(uci, limits);
+    search(uci, limits, bookMayAnswer(go));
     std::vector<std::string> held;
-    if ((infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    if ((go.infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
     // Only a move the engine was to play says what the front end charges:
     // a ponder search that no hit made one is not.
-    const bool moved = !ponder || !uci.pondering;
+    const bool moved = !go.ponder || !uci.pondering;
     if (limits.clock && moved) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - uci.hitTime);
     uci.pondering = false;
     if (uci.quit) return;
@@ -471,7 +557,7 @@ void dispatch(Uci& uci) {
             return;
         }
     }
-    sendInfo("Unknown command: " + uci.line);
+    sendInfo("Unknown command: " + quoteRefused(uci.line));
 }
 
 }  // namespace

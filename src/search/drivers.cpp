@@ -89,6 +89,19 @@ void printThinking(const Searcher& searcher, int score) {
 
 namespace {
 
+// Best first, each with its number when several were asked for; all with
+// the time and nodes of the whole iteration.
+void printLines(const Searcher& searcher) {
+    const int64_t elapsed = Clock::nowMs() - searcher.startTime;
+    for (int k = 0; k < searcher.lineCount; ++k) {
+        const Searcher::RootLine& line = searcher.rootLines[k];
+        searcher.thinkingPrinter({searcher.iterationDepth, line.score, elapsed, searcher.nodes, line.pv, line.length,
+                                  searcher.multiPV > 1 ? k + 1 : 0});
+    }
+}
+
+bool isMateScore(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
+
 // Far enough from both ends of the clock that no difference with a reading
 // overflows.
 constexpr int64_t NO_DEADLINE = std::numeric_limits<int64_t>::max() / 4;
@@ -114,9 +127,15 @@ void setDeadlines(Searcher& searcher, const SearchLimits& limits, int64_t from) 
 
 // The start both drivers share. Returns false when the book supplied the move,
 // which is then the result and nothing is searched.
+// So it does, with no move, when the root filter leaves out every legal
+// move. The book answers only a search of every root move.
 bool beginSearch(Searcher& searcher, Position& position) {
-    searcher.pv[0][0] = OpeningBook::probe(position);
+    searcher.pv[0][0] = searcher.rootFilter.empty() ? OpeningBook::probe(position) : Move{};
     if (!searcher.pv[0][0].isNone()) return false;
+    if (!searcher.prepareLines(position)) {
+        searcher.completedMove = Move{};
+        return false;
+    }
     searcher.position = &position;
     // An input check is looked at from the first iteration on; the timed
     // driver's limits only from its second.
@@ -233,20 +252,32 @@ void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int f
 }
 
 // One iteration of either driver: the root searched to `depth` with the full
-// window. The drivers decide around it which depths run and when they stop.
+// window, once for each line (multi_pv.cpp) when several are asked for or
+// root moves are left out. The drivers decide around it which depths run and
+// when they stop.
 bool Searcher::searchIteration(int depth) {
+    if (searchesLines) return searchLines(depth);
     followPV = true;
     iterationScore = search(depth, -MATE_SCORE, MATE_SCORE);
     return !stopSearch;
 }
 
-// A completed iteration's move is the one that stands from now on.
+// A completed iteration's move, line 1's, is the one that stands from now on.
 void Searcher::reportIteration(bool post) {
     noteCompleted();
-    if (post) printThinking(*this, iterationScore);
+    if (!post) return;
+    if (searchesLines) printLines(*this);
+    else printThinking(*this, iterationScore);
 }
 
-bool Searcher::iterationFoundMate() const { return iterationScore > MATE_BOUND || iterationScore < -MATE_BOUND; }
+// Every line has a mate score: deeper iterations would change none of them.
+bool Searcher::iterationFoundMate() const {
+    if (!searchesLines) return isMateScore(iterationScore);
+    for (int k = 0; k < lineCount; ++k) {
+        if (!isMateScore(rootLines[k].score)) return false;
+    }
+    return true;
+}
 
 // The expectation of a depth is the mean of its last three durations; a depth
 // never measured is expected to take six times the one below, and a measured

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int64_t FAR_AWAY = std::numeric_limits<int64_t>::max() / 4;
 
-struct RootLine {
+struct LimitedLine {
     Move move;
     int score = 0;
     std::vector<Move> line;  // the move and the search's continuation; empty for a bound
@@ -32,26 +32,28 @@ void setRootRow(Searcher& searcher, const std::vector<Move>& line) {
     searcher.pvLength[0] = static_cast<int>(line.size());
 }
 
-std::vector<RootLine> legalRootMoves(Position& position) {
+// The legal root moves that the front end's root filter leaves.
+std::vector<LimitedLine> rootMoves(Position& position, const RootFilter& filter) {
     position.generateMoves();
-    std::vector<RootLine> lines;
+    std::vector<LimitedLine> lines;
     for (int i = 0; i < position.rootMoveCount(); ++i) {
-        if (position.isLegal(position.moveStack[i])) lines.push_back({position.moveStack[i], 0, {}});
+        const Move& move = position.moveStack[i];
+        if (position.isLegal(move) && !filter.excludes(move)) lines.push_back({move, 0, {}});
     }
     std::stable_sort(lines.begin(), lines.end(),
-                     [](const RootLine& a, const RootLine& b) { return a.move.score > b.move.score; });
+                     [](const LimitedLine& a, const LimitedLine& b) { return a.move.score > b.move.score; });
     return lines;
 }
 
 // One iteration over the root moves, the previous best first (its line is in
 // the root row, for markPVMove). False when the search was cut.
-bool scoreRootMoves(Searcher& searcher, std::vector<RootLine>& lines, int depth, int maxLoss) {
+bool scoreRootMoves(Searcher& searcher, std::vector<LimitedLine>& lines, int depth, int maxLoss) {
     Position& position = *searcher.position;
     // The root in check searches its moves one ply deeper, as search does.
     const int childDepth = depth - 1 + (position.inCheck(position.sideToMove) ? 1 : 0);
     int best = -MATE_SCORE;
     for (size_t i = 0; i < lines.size(); ++i) {
-        RootLine& root = lines[i];
+        LimitedLine& root = lines[i];
         const int alpha = i == 0 ? -MATE_SCORE : std::max(-MATE_SCORE, best - maxLoss - 1);
         searcher.followPV = i == 0 && depth > 1;
         position.makeMove(root.move);
@@ -67,14 +69,14 @@ bool scoreRootMoves(Searcher& searcher, std::vector<RootLine>& lines, int depth,
         }
     }
     std::stable_sort(lines.begin(), lines.end(),
-                     [](const RootLine& a, const RootLine& b) { return a.score > b.score; });
+                     [](const LimitedLine& a, const LimitedLine& b) { return a.score > b.score; });
     return true;
 }
 
 // The deepening; the lines of the last completed iteration, best first.
-std::vector<RootLine> deepen(Searcher& searcher, bool post, std::vector<RootLine> lines, int maxDepth,
+std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<LimitedLine> lines, int maxDepth,
                              int maxLoss) {
-    std::vector<RootLine> completed;
+    std::vector<LimitedLine> completed;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         searcher.iterationDepth = depth;
         // The first iteration, a few milliseconds at most, is never cut.
@@ -91,15 +93,15 @@ std::vector<RootLine> deepen(Searcher& searcher, bool post, std::vector<RootLine
         if (score > MATE_BOUND || score < -MATE_BOUND) break;
     }
     // Only the fuzz targets' node budget cuts the first iteration.
-    if (completed.empty()) completed = {RootLine{lines[0].move, 0, {lines[0].move}}};
+    if (completed.empty()) completed = {LimitedLine{lines[0].move, 0, {lines[0].move}}};
     return completed;
 }
 
 // The chosen line becomes the result; a line other than the best is shown as
 // the last thinking line, so the front end sees what is played.
-void playChosen(Searcher& searcher, bool post, const std::vector<RootLine>& lines, const StrengthLevel& level) {
+void playChosen(Searcher& searcher, bool post, const std::vector<LimitedLine>& lines, const StrengthLevel& level) {
     std::vector<ScoredLine> scored;
-    for (const RootLine& line : lines) scored.push_back({line.move, line.score});
+    for (const LimitedLine& line : lines) scored.push_back({line.move, line.score});
     const int chosen = chooseLine(scored, level, StrengthRandom::nextFraction());
     setRootRow(searcher, lines[chosen].line);
     searcher.noteCompleted();
@@ -117,10 +119,12 @@ void Searcher::searchLimited(bool post, const SearchLimits& limits, Position& ta
         stopTime = FAR_AWAY;
         ceilingTime = limitedByTime(limits) ? thinkEnd : FAR_AWAY;
         nodeLimit = limits.nodes == SearchLimits::NONE ? level.nodes : std::min(level.nodes, limits.nodes);
-        std::vector<RootLine> lines = legalRootMoves(target);
+        std::vector<LimitedLine> lines = rootMoves(target, rootFilter);
         if (lines.empty()) return;  // no move to play, nothing to wait for
         const int maxDepth = limits.depth > 0 ? std::min(limits.depth, MAX_TIMED_DEPTH) : MAX_TIMED_DEPTH;
         playChosen(*this, post, deepen(*this, post, std::move(lines), maxDepth, level.maxLoss), level);
+    } else if (bestMove().isNone()) {
+        return;  // the root filter leaves no move
     }
     // A person takes a moment even over a move they know.
     for (int64_t now = Clock::nowMs(); now < thinkEnd && !inputStops(now); now = Clock::nowMs()) Clock::pause(1);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/position.h"
 #include "search/iterative_deepening.h"
+#include "search/root_filter.h"
 #include "search/score_scan.h"
 #include "search/search_limits.h"
 
@@ -18,6 +20,9 @@ constexpr int HISTORY_LIMIT = 1 << 30;
 // The largest move score is a full history entry with that bonus, and the
 // pick's scans take it as it is.
 static_assert(HISTORY_LIMIT + 1000000 <= LARGEST_SCANNED_SCORE);
+
+// The most lines an iteration searches (MultiPV).
+constexpr int MAX_LINES = 64;
 
 // The state of the search: principal-variation table, history table, node
 // count, clock values, per-depth timing statistics and the search flags.
@@ -85,8 +90,36 @@ public:
     Move completedReply;
     // When the limited driver's think time ends.
     int64_t thinkEnd = 0;
-    // The root score of the last iteration searched.
+    // The root score of the last iteration searched (its first line's).
     int iterationScore = 0;
+
+    // What the front end asks of the root. The drivers search only the root
+    // moves that rootFilter leaves (and take no book move while it leaves
+    // any out), and each iteration finds `multiPV` lines: line K is the best
+    // line of the root moves that lines 1 to K-1 do not start with, searched
+    // with the full window, so its score is exact. The protocols set both
+    // before a search; neither is reset by the drivers.
+    RootFilter rootFilter;
+    int multiPV = 1;
+
+    // One line of an iteration that searches several lines or leaves moves
+    // out: its score, and what its search left that steers the next one
+    // (multi_pv.cpp): the principal-variation row, the history table and
+    // the order of the piece lists.
+    struct RootLine {
+        Move pv[MAX_PLY];
+        int length = 0;
+        int score = 0;
+        int history[64][64];
+        PieceLists pieceLists;
+    };
+    // MAX_LINES of them, allocated with the searcher.
+    std::unique_ptr<RootLine[]> rootLines;
+    // The lines of each iteration of the running or last driver call, and
+    // whether they go through rootLines at all: a search of one line of
+    // every move does not.
+    int lineCount = 1;
+    bool searchesLines = false;
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
@@ -120,7 +153,12 @@ public:
     // stays out of line, where link-time optimisation would inline it back
     // into search; quiesceMoves does better inline, as quiesce's frame is the
     // bounded evaluation's anyway.
+    // search<true> is the root of a search that leaves out the moves of
+    // rootFilter; the nodes below it, and every node of other searches, are
+    // search<false>.
+    template <bool FILTERED = false>
     int search(int depth, int alpha, int beta);
+    template <bool FILTERED>
     [[gnu::noinline]] int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
     int quiesce(int alpha, int beta);
     int quiesceMoves(int alpha, int beta);
@@ -156,6 +194,12 @@ public:
     bool searchIteration(int depth);
     void reportIteration(bool post);
     bool iterationFoundMate() const;
+    // The lines of a driver call (multi_pv.cpp): how many each iteration
+    // searches, as far as the root has legal moves the filter leaves (one,
+    // with its mate or stalemate score, when it has none). False when the
+    // filter leaves out every legal move: nothing is to be searched.
+    bool prepareLines(Position& position);
+    bool searchLines(int depth);
 
     // The search's look at the clock: sets stopSearch when the timed
     // driver's time is up or the input check says stop.

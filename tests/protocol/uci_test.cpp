@@ -223,7 +223,7 @@ TEST_F(UciTest, NodesStopTheSearchAtTheFirstLookPastThem) {
 TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
     for (const auto& [go, budget, ceiling] : {std::tuple{"go movetime 2000", int64_t{-1}, int64_t{2000}},
                                                std::tuple{"go movetime 1500 wtime 90000", int64_t{3000}, int64_t{1500}},
-                                               std::tuple{"go movetime 0", int64_t{-1}, int64_t{0}}}) {
+                                               std::tuple{"go movetime 1", int64_t{-1}, int64_t{1}}}) {
         auto board = startBoard();
         const std::string out = runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\n" + go + "\n");
         const Searcher& s = board->searcher;
@@ -232,7 +232,7 @@ TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
         else EXPECT_GT(s.stopTime - s.startTime, int64_t{1} << 40) << go;
         const auto info = linesStarting(out, "info depth");
         ASSERT_FALSE(info.empty());
-        if (ceiling == 0) {
+        if (ceiling == 1) {
             EXPECT_EQ(info.size(), 1u) << "the first iteration is never cut";
         } else {
             EXPECT_LE(std::stoll(words(info.back())[7]), ceiling);
@@ -242,6 +242,39 @@ TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
             }
         }
         EXPECT_EQ(linesStarting(out, "bestmove").at(0), bestmoveOf(info.back()));
+    }
+}
+
+// A number out of range is refused and the nearest one in range searched, so
+// that a bestmove follows: depth 0 or nodes 0 would otherwise mean no limit.
+TEST_F(UciTest, GoNumbersOutOfRangeAreRefusedAndTheNearestUsed) {
+    constexpr const char* MATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* refusal;
+        size_t iterations;
+    };
+    const Case cases[] = {
+        {MIDDLEGAME, "go depth 0", "go depth takes 1 to 63, not 0: depth 1", 1},
+        {MIDDLEGAME, "go depth -1", "go depth takes 1 to 63, not -1: depth 1", 1},
+        {MATED, "go depth 200", "go depth takes 1 to 63, not 200: depth 63", 63},
+        {MIDDLEGAME, "go nodes 0", "go nodes takes 1 or more, not 0: nodes 1", 1},
+        {MIDDLEGAME, "go movetime -5", "go movetime takes 1 or more, not -5: movetime 1", 1},
+        {MIDDLEGAME, "go depth 99999999999", "go depth takes 1 to 63, not 99999999999: depth 63", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        auto board = startBoard();
+        // The last case is only parsed: its search would take for ever.
+        const std::string go = c.iterations > 0 ? c.go : std::string(c.go) + " depth 1";
+        const std::string out = runLoop(*board, std::string("uci\nposition fen ") + c.fen + "\n" + go + "\n");
+        const auto refusals = linesStarting(out, "info string");
+        ASSERT_EQ(refusals.size(), 1u) << out;
+        EXPECT_EQ(refusals[0], std::string("info string ") + c.refusal);
+        if (c.iterations == 0) continue;
+        EXPECT_EQ(linesStarting(out, "info depth").size(), c.iterations);
+        EXPECT_EQ(linesStarting(out, "bestmove").size(), 1u);
     }
 }
 
@@ -261,7 +294,8 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     const auto all = splitLines(out);
     const auto readyAt = std::find(all.begin(), all.end(), "readyok");
     ASSERT_NE(readyAt, all.end());
-    EXPECT_EQ(readyAt - all.begin(), 8 + 2) << out;  // after the handshake and both iterations
+    const auto uciokAt = std::find(all.begin(), all.end(), "uciok");
+    EXPECT_EQ(readyAt - uciokAt, 1 + 2) << out;  // after the handshake and both iterations
     EXPECT_EQ(*(readyAt + 1), "bestmove d1d8");
     EXPECT_EQ(board->position.gamePly, 1);
 
@@ -341,6 +375,15 @@ TEST_F(UciTest, PositionSetsUpTheGameFromScratch) {
          "position fen rnbqkbnr/pppppppp1/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4",
          KNIGHTS, "g1f3 g7e6 f3g1", "info string Bad FEN!\n"},
         {"position startpos moves c2c4\nposition fen", nullptr, "c2c4", "info string Bad FEN!\n"},
+        // Words where "moves" belongs are passed over; a FEN's six fields are
+        // the set-up's to judge.
+        {"position startpos garbage", nullptr, "",
+         "info string position takes moves after startpos, not \"garbage\": passed over\n"},
+        {"position startpos x  y moves e2e4", nullptr, "e2e4",
+         "info string position takes moves after startpos, not \"x  y\": passed over\n"},
+        {"position fen 6k1/6n1/8/8/8/8/3Q4/6NK w - - 0 1 extra moves g1f3", KNIGHTS, "g1f3",
+         "info string position takes moves after the FEN, not \"extra\": passed over\n"},
+        {"position fen 6k1/6n1/8/8/8/8/3Q4/6NK w - - extra moves g1f3", KNIGHTS, "g1f3", ""},
         {"position startpos moves c2c4\nposition\nposition sideways", nullptr, "c2c4",
          "info string position takes: startpos or fen FEN, then moves\n"
          "info string position takes: startpos or fen FEN, then moves\n"},
@@ -359,7 +402,8 @@ TEST_F(UciTest, PositionSetsUpTheGameFromScratch) {
 TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
     const std::string moves = "e2e4 e7e5 g1f3";
     auto board = startBoard();
-    const std::string out = runLoop(*board, "uci\nposition startpos moves " + moves + "\ngo depth 4\n");
+    const std::string out =
+        runLoop(*board, "uci\nposition startpos moves " + moves + "\ngo wtime 60000 btime 60000\n");
     EXPECT_TRUE(linesStarting(out, "info depth").empty()) << "a book move is not searched";
     auto reference = startBoard();
     playMoves(reference->position, moves);
@@ -374,6 +418,34 @@ TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
         auto searched = startBoard();
         const std::string outOff = runLoop(*searched, std::string("uci\n") + off + "go depth 1\n");
         EXPECT_EQ(linesStarting(outOff, "info depth").size(), 1u) << off;
+    }
+}
+
+// Only a go that plays a game, on a clock or a move time, is answered from
+// the book; the others are analysis and search, book position or not. The
+// search meets the stop at its first look at the input and completes its
+// first iteration.
+TEST_F(UciTest, BookAnswersOnlyAGoThatPlaysAGame) {
+    const std::pair<const char*, bool> cases[] = {
+        {"go wtime 60000 btime 60000", true},
+        {"go btime 60000", true},
+        {"go movetime 500", true},
+        {"go wtime 60000 btime 60000 winc 1000 binc 1000 movestogo 30", true},
+        {"go", false},
+        {"go infinite", false},
+        {"go depth 3", false},
+        {"go nodes 5000", false},
+        {"go movetime 500 mate 2", false},
+        {"go wtime 60000 btime 60000 ponder", false},
+        {"go wtime 60000 btime 60000 depth 2", false},
+        {"go movetime 500 searchmoves e7e5 d7d5", false},
+    };
+    for (const auto& [go, fromBook] : cases) {
+        auto board = startBoard();
+        const std::string out = runLoop(*board, std::string("uci\nposition startpos moves e2e4\n") + go + "\nstop\n",
+                                        Input::WAITING);
+        EXPECT_EQ(linesStarting(out, "info depth").empty(), fromBook) << go << "\n" << out;
+        ASSERT_EQ(linesStarting(out, "bestmove").size(), 1u) << go;
     }
 }
 
@@ -406,8 +478,11 @@ TEST(UciLongLines, AreCarriedOutInMemoryOfTheOrderOfTheLine) {
     engine.send("position startpos moves " + moves + "\n");
     // The history has room for 2047 game moves: the 2048th is refused.
     EXPECT_EQ(next(), "info string Illegal move: f6g8");
+    // A refusal quotes only the start of what it refuses.
     engine.send(words + "\n");
-    EXPECT_EQ(next(), "info string Unknown command: " + words);
+    EXPECT_EQ(next(), "info string Unknown command: " + words.substr(0, 40) + "...");
+    engine.send("setoption name OwnBook value " + words + "\n");
+    EXPECT_EQ(next(), "info string OwnBook takes true or false, not \"" + words.substr(0, 40) + "...\"");
     engine.send("isready " + words + "\n");
     EXPECT_EQ(next(), "readyok");
 #ifndef MEMORY_PEAK_MEANINGLESS
