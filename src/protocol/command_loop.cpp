@@ -162,7 +162,7 @@ void onGo(Loop& loop) {
 
 // Always the timed search, depth limit or not; the move is not made.
 void onHint(Loop& loop) {
-    loop.searcher.searchTimed(loop.post, searchLimits(loop.clock), loop.position);
+    loop.searcher.searchTimed(loop.post, clockSearchLimits(loop.clock), loop.position);
     const Move move = loop.searcher.bestMove();
     if (!move.isNone()) print("Hint: %s\n", move.toText());
 }

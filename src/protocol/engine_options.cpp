@@ -17,7 +17,7 @@ namespace {
 constexpr EngineOption OPTIONS[] = {
     {"OwnBook",       OptionType::CHECK, 1, 0, 1, "", BOTH_PROTOCOLS,
      [](EngineSettings& s, int value) { s.ownBook = value != 0; }},
-    {"Move Overhead", OptionType::SPIN, TIME_RESERVE_MS, 0, 5000, "milliseconds", UCI_PROTOCOL,
+    {"Move Overhead", OptionType::SPIN, MOVE_OVERHEAD_DEFAULT_MS, 0, 5000, "milliseconds", UCI_PROTOCOL,
      [](EngineSettings& s, int value) { s.moveOverhead = value; }},
     {"MultiPV",       OptionType::SPIN, 1, 1, MAX_LINES, "lines", BOTH_PROTOCOLS,
      [](EngineSettings& s, int value) { s.searcher.multiPV = value; }},

@@ -2,6 +2,7 @@
 
 #include "protocol/clock_commands.h"
 #include "protocol/command_loop.h"
+#include "protocol/engine_options.h"
 #include "protocol/line_input.h"
 #include "search/searcher.h"
 
@@ -29,7 +30,9 @@ bool searchEngineMove(Loop& loop) {
     PlaySearch play(loop);
     {
         InputWatch watch(loop.searcher, loop.input, decideDuringPlay, &play, stopsAtEndOfInput);
-        loop.searcher.searchWith(loop.post, searchLimits(loop.clock), loop.position);
+        SearchLimits limits = searchLimits(loop.clock);
+        limits.strength = loop.settings.strength();
+        loop.searcher.searchWith(loop.post, limits, loop.position);
     }
     if (play.inputEnded) return false;
     // A "?" in the first iteration leaves no searched move: that iteration,

@@ -79,6 +79,12 @@ struct Uci {
     // gives after a move, as in xboard mode; Move Overhead is the least.
     MoveCharge charge;
     Game game;  // the last game set up without a fault
+    // The game as the last go on the clock found it and the move it chose:
+    // the next go's clock is a sample of the charge only in the game that
+    // move and one reply lead to.
+    bool engineMoved = false;
+    Game gameBeforeMove;
+    std::string engineMove;
     std::string line;
     std::vector<std::string_view> words;
     bool stopped = false;  // a "stop" came during the search
@@ -150,6 +156,16 @@ void printInfo(const Thinking& t) {
                        std::to_string(nps);
     for (int i = 0; i < t.length && !t.line[i].isNone(); ++i) text += (i == 0 ? " pv " : " ") + t.line[i].toText();
     send(text);
+}
+
+// A book move is not searched, but a runner wants a score before every
+// bestmove: the static evaluation after the move, from the side to move,
+// announced as depth 0.
+void printBookMove(Position& position, const Move& move) {
+    if (!position.makeMove(move)) return;
+    const int score = -position.evaluate();
+    position.takeBack();
+    printInfo({0, score, 0, 0, &move, 1});
 }
 
 // With the reply the engine expects whenever its line has one, as front ends
@@ -274,6 +290,7 @@ void onPosition(Uci& uci) {
 
 void onUcinewgame(Uci& uci) {
     uci.charge.forget();
+    uci.engineMoved = false;
     uci.position.reset();
     uci.position.generateMoves();
     uci.game = Game{};
@@ -368,22 +385,33 @@ GoWords readGoWords(Uci& uci) {
     return numbers;
 }
 
-// The engine's own clock is read for the charge too; a go without it leaves
-// no sample to compare the next one with.
+// Whether `game` is `before` and two more moves, the first of them `move`.
+bool followsByMoveAndReply(const Game& game, const Game& before, const std::string& move) {
+    const size_t made = before.moves.size();
+    return game.fromStart == before.fromStart && game.fen == before.fen && game.moves.size() == made + 2 &&
+           std::equal(before.moves.begin(), before.moves.end(), game.moves.begin()) && game.moves[made] == move;
+}
+
+// The engine's own clock is read for the charge too: a sample only when this
+// go follows the engine's last move on the clock by one reply (so the clock
+// is the same side's). One engine playing both colours, positions out of
+// sequence or a new game without ucinewgame leave no sample.
 SearchLimits limitsOf(Uci& uci, const GoWords& go) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
     const std::optional<int> timeLeft = white ? go.wtime : go.btime;
-    if (timeLeft) {
+    if (timeLeft && uci.engineMoved && followsByMoveAndReply(uci.game, uci.gameBeforeMove, uci.engineMove)) {
         uci.charge.clockRead(*timeLeft);
+    } else {
+        uci.charge.clockSet();
+    }
+    if (timeLeft) {
         limits.clock = true;
         limits.timeLeft = *timeLeft;
         limits.increment = (white ? go.winc : go.binc).value_or(0);
         if (go.movestogo && *go.movestogo > 0) limits.movesToGo = *go.movestogo;
-    } else {
-        uci.charge.clockSet();
+        limits.charge = std::max(uci.charge.bounded(*timeLeft), uci.settings.moveOverhead);
     }
-    limits.charge = std::max(uci.charge.value(), uci.settings.moveOverhead);
     limits.reserve = uci.settings.moveOverhead;
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
@@ -464,6 +492,7 @@ void search(Uci& uci, const SearchLimits& limits, bool bookMayAnswer) {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);
     }
+    if (uci.searcher.bookMove) printBookMove(uci.position, uci.searcher.bestMove());
     // A stop in the first iteration leaves no searched move: that iteration,
     // a few milliseconds at most, is then searched to its end.
     if (uci.searcher.stopSearch && uci.searcher.iterationDepth == 1 && !uci.quit)
@@ -507,12 +536,19 @@ void onGo(Uci& uci) {
     uci.ponderLimits = limits;
     uci.hitTime = Clock::nowMs();
     search(uci, limits, bookMayAnswer(go));
+    const int64_t searched = Clock::nowMs();
     std::vector<std::string> held;
     if ((go.infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
-    // Only a move the engine was to play says what the front end charges:
-    // a ponder search that no hit made one is not.
-    const bool moved = !go.ponder || !uci.pondering;
-    if (limits.clock && moved) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - uci.hitTime);
+    // Only a move the engine was to play says what the front end charges: a
+    // ponder search that no hit made one is not, and one that it did thought
+    // from the hit on (or not at all, when the hit came after its end).
+    uci.engineMoved = limits.clock && !uci.pondering;
+    if (uci.engineMoved) {
+        const int64_t thinking = (uci.hitTime > searched ? Clock::nowMs() : searched) - uci.hitTime;
+        uci.charge.engineMoved(limits.timeLeft, limits.increment, thinking);
+        uci.gameBeforeMove = uci.game;
+        uci.engineMove = uci.searcher.bestMove().toText();
+    }
     uci.pondering = false;
     if (uci.quit) return;
     sendBestMove(uci.searcher.bestMove(), uci.searcher.ponderMove());

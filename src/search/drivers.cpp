@@ -34,8 +34,9 @@ int64_t timeBudget(const SearchLimits& limits) {
     const int64_t kept = drain * moves;
     const int64_t timeLeft = limits.timeLeft;
     if (timeLeft >= CHARGE_TAPER * kept) return budget;
-    if (timeLeft <= kept) return 0;
-    return budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept);
+    const int64_t floor = std::min({budget, drain, std::max<int64_t>(timeLeft, 0) / CHARGE_FLOOR_DIVISOR});
+    if (timeLeft <= kept) return floor;
+    return std::max(floor, budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept));
 }
 
 SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
@@ -131,7 +132,8 @@ void setDeadlines(Searcher& searcher, const SearchLimits& limits, int64_t from) 
 // move. The book answers only a search of every root move.
 bool beginSearch(Searcher& searcher, Position& position) {
     searcher.pv[0][0] = searcher.rootFilter.empty() ? OpeningBook::probe(position) : Move{};
-    if (!searcher.pv[0][0].isNone()) return false;
+    searcher.bookMove = !searcher.pv[0][0].isNone();
+    if (searcher.bookMove) return false;
     if (!searcher.prepareLines(position)) {
         searcher.completedMove = Move{};
         return false;
@@ -166,6 +168,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
 void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& target) {
     if (!beginSearch(*this, target)) return;
     setDeadlines(*this, limits, startTime);
+    const int lastDepth = limits.depth > 0 ? std::min(limits.depth, MAX_TIMED_DEPTH) : MAX_TIMED_DEPTH;
 
     iterationDepth = 1;
     int64_t t0 = Clock::nowMs();
@@ -176,7 +179,7 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
     timeCheckEnabled = true;
     clockStops = true;
 
-    while (true) {
+    while (iterationDepth <= lastDepth) {
         const int64_t now = Clock::nowMs();
         if (stopTime - now <= predictedTime[iterationDepth] || now >= ceilingTime) return;
         t0 = Clock::nowMs();
@@ -191,7 +194,7 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
         reportIteration(post);
         ++iterationDepth;
-        if (iterationFoundMate() || iterationDepth > MAX_TIMED_DEPTH) return;
+        if (iterationFoundMate()) return;
     }
 }
 
@@ -221,9 +224,14 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     searchTimed(post, clockLimits(movesMade, increment, movesPerControl, timeLeft, moveCharge), target);
 }
 
+// A depth alone is the fixed-depth driver's; with a clock, a move time or a
+// node limit it only caps the timed driver's iterations, and each of those
+// limits ends the search as it would without the depth.
 void Searcher::searchWith(bool post, const SearchLimits& limits, Position& target) {
+    const bool otherLimit =
+        limits.clock || limits.nodes != SearchLimits::NONE || limits.moveTime != SearchLimits::NONE;
     if (limits.strength > 0) searchLimited(post, limits, target);
-    else if (limits.depth > 0) searchFixedDepth(post, limits.depth, target);
+    else if (limits.depth > 0 && !otherLimit) searchFixedDepth(post, limits.depth, target);
     else searchTimed(post, limits, target);
 }
 

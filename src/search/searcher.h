@@ -92,6 +92,8 @@ public:
     int64_t thinkEnd = 0;
     // The root score of the last iteration searched (its first line's).
     int iterationScore = 0;
+    // The last driver call took its move from the opening book, unsearched.
+    bool bookMove = false;
 
     // What the front end asks of the root. The drivers search only the root
     // moves that rootFilter leaves (and take no book move while it leaves
