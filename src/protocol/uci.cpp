@@ -13,23 +13,27 @@
 //               passed over
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
-//               infinite), among the root moves after searchmoves if given,
-//               then prints bestmove; depth, nodes and movetime out of
+//               infinite ponder), among the root moves after searchmoves if
+//               given, then prints bestmove, with "ponder REPLY" when the
+//               line has a second move; depth, nodes and movetime out of
 //               range are reported and the nearest value in range is used.
 //               The book answers only a go that plays a game: with a clock
 //               or a move time, and with none of infinite, depth, nodes,
 //               mate, ponder and searchmoves
 //   stop        ends the search; nothing when there is none
-//   ponderhit   passed over
+//   ponderhit   passed over when not pondering
 //   quit        ends the program
 //   otherwise   info string Unknown command: LINE
 //
 // Every refusal quotes at most the start of what it refuses (refusal_quote.h).
 //
 // While a search runs the input is looked at where the search looks at the
-// clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
-// "quit" end the search, and every other line is carried out after it, in
-// order.
+// clock: "isready" is answered at once, "ponderhit" turns a ponder search
+// (go ponder: the position after the reply the engine expects, searched with
+// no deadline and no result until the front end says) into the search of the
+// engine's move with its time counted from then, "stop" and "quit" end the
+// search, and every other line is carried out after it, in order. With
+// UCI_LimitStrength the searches of "go" (but "go infinite") play at UCI_Elo.
 //
 // The position, the drivers, the book and the move notation are the xboard
 // mode's own; only the words and the output differ. No move, hint or result

@@ -217,6 +217,10 @@ void Searcher::ponderHit(const SearchLimits& limits) {
     const int64_t nodes = nodeLimit;
     setDeadlines(*this, hit, now);
     nodeLimit = nodes;
+    // The iteration running now began with no deadline, and its expected
+    // length, the overrun a timed search allows it, may be far beyond the
+    // budget: from the hit on no iteration runs past the budget.
+    ceilingTime = std::min(ceilingTime, stopTime);
 }
 
 void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,

@@ -383,6 +383,37 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     EXPECT_TRUE(linesStarting(quit, "bestmove").empty());
 }
 
+// A ponder search that ends by itself (the mate, or its depth) gives no result
+// until the front end says: "ponderhit" makes it the engine's move, "stop"
+// ends the pondering; either way the bestmove comes then, with the reply to
+// ponder on when its line has one. Lines before it wait until after it.
+TEST_F(UciTest, PonderGivesTheMoveOnlyAtTheHitOrTheStop) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* then;
+        const char* bestmove;
+    };
+    const Case cases[] = {
+        {MATE_IN_ONE, "go ponder wtime 60000 btime 60000", "ponderhit", "bestmove d1d8"},
+        {MATE_IN_ONE, "go ponder wtime 60000 btime 60000", "stop", "bestmove d1d8"},
+        {MIDDLEGAME, "go ponder depth 3", "stop", "bestmove c3d5 ponder e7d8"},
+        {MIDDLEGAME, "go ponder depth 3 wtime 1000 btime 1000", "ponderhit", "bestmove c3d5 ponder e7d8"},
+    };
+    for (const Case& c : cases) {
+        auto board = startBoard();
+        const std::string out = runLoop(*board, std::string("uci\nposition fen ") + c.fen + "\n" + c.go +
+                                                    "\nisready\nposition startpos moves e2e4\n" + c.then + "\n");
+        const auto all = splitLines(out);
+        const auto readyAt = std::find(all.begin(), all.end(), "readyok");
+        ASSERT_NE(readyAt, all.end()) << out;
+        ASSERT_NE(readyAt + 1, all.end()) << out;
+        EXPECT_EQ(*(readyAt + 1), c.bestmove) << c.go << " " << c.then;
+        EXPECT_EQ(linesStarting(out, "bestmove").size(), 1u) << out;
+        EXPECT_EQ(board->position.gamePly, 1) << "the held position follows the result";
+    }
+}
+
 // Every line waits from the start, so the search meets them at its first
 // look at the input, in its root node.
 TEST_F(UciTest, LinesDuringTheSearch) {

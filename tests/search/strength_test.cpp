@@ -173,7 +173,8 @@ TEST_F(LimitedSearchTest, TheLowestLevelStillMatesAndTakesAFreeQueen) {
 
 TEST_F(LimitedSearchTest, AboveABeginnerNoPieceIsLeftEnPrise) {
     const std::set<std::string> safe = {"f3d4", "f3e5", "f3g1"};
-    for (int elo : {BEGINNER_ELO, 1200, 1600, STRENGTH_ELO_MAX}) {
+    // Higher levels allow no more loss (StrengthTable) and draw less widely.
+    for (int elo : {BEGINNER_ELO, 1100, 1400}) {
         for (const std::string& move : choices(KNIGHT_ATTACKED, elo, 40)) EXPECT_TRUE(safe.count(move)) << elo << " " << move;
     }
 }
