@@ -42,6 +42,12 @@ constexpr EngineOption OPTIONS[] = {
      [](EngineSettings& s, int value) { s.moveOverhead = value; }},
     {"MultiPV",       OptionType::SPIN, 1, 1, MAX_LINES, "lines", BOTH_PROTOCOLS,
      [](EngineSettings& s, int value) { s.searcher.multiPV = value; }},
+    {"Ponder",        OptionType::CHECK, 0, 0, 1, "", UCI_PROTOCOL,
+     [](EngineSettings& s, int value) { s.ponder = value != 0; }},
+    {"UCI_LimitStrength", OptionType::CHECK, 0, 0, 1, "", BOTH_PROTOCOLS,
+     [](EngineSettings& s, int value) { s.limitStrength = value != 0; }},
+    {"UCI_Elo",       OptionType::SPIN, STRENGTH_ELO_MAX, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, "ratings", BOTH_PROTOCOLS,
+     [](EngineSettings& s, int value) { s.uciElo = value; }},
     {"Threads",       OptionType::SPIN, THREADS_DEFAULT, 1, 1024, "threads", UCI_PROTOCOL, setThreads},
     {"Hash",          OptionType::SPIN, HASH_DEFAULT_MB, 1, 65536, "megabytes", UCI_PROTOCOL, setHash},
 };

@@ -13,23 +13,27 @@
 //               passed over
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
-//               infinite), among the root moves after searchmoves if given,
-//               then prints bestmove; depth, nodes and movetime out of
+//               infinite ponder), among the root moves after searchmoves if
+//               given, then prints bestmove, with "ponder REPLY" when the
+//               line has a second move; depth, nodes and movetime out of
 //               range are reported and the nearest value in range is used.
 //               The book answers only a go that plays a game: with a clock
 //               or a move time, and with none of infinite, depth, nodes,
 //               mate, ponder and searchmoves
 //   stop        ends the search; nothing when there is none
-//   ponderhit   passed over
+//   ponderhit   passed over when not pondering
 //   quit        ends the program
 //   otherwise   info string Unknown command: LINE
 //
 // Every refusal quotes at most the start of what it refuses (refusal_quote.h).
 //
 // While a search runs the input is looked at where the search looks at the
-// clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
-// "quit" end the search, and every other line is carried out after it, in
-// order.
+// clock: "isready" is answered at once, "ponderhit" turns a ponder search
+// (go ponder: the position after the reply the engine expects, searched with
+// no deadline and no result until the front end says) into the search of the
+// engine's move with its time counted from then, "stop" and "quit" end the
+// search, and every other line is carried out after it, in order. With
+// UCI_LimitStrength the searches of "go" (but "go infinite") play at UCI_Elo.
 //
 // The position, the drivers, the book and the move notation are the xboard
 // mode's own; only the words and the output differ. No move, hint or result
@@ -56,6 +60,7 @@
 #include "search/iterative_deepening.h"
 #include "search/search_limits.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -88,6 +93,11 @@ struct Uci {
     std::string line;
     std::vector<std::string_view> words;
     bool stopped = false;  // a "stop" came during the search
+    // A "go ponder" search that no "ponderhit" has yet made the search of
+    // the engine's move, and the limits that the hit gives it.
+    bool pondering = false;
+    SearchLimits ponderLimits;
+    int64_t hitTime = 0;
     bool quit = false;
     int exitCode = 0;  // once quit is set
 };
@@ -163,7 +173,13 @@ void printBookMove(Position& position, const Move& move) {
     printInfo({0, score, 0, 0, &move, 1});
 }
 
-void sendBestMove(const Move& move) { send("bestmove " + (move.isNone() ? std::string("0000") : move.toText())); }
+// With the reply the engine expects whenever its line has one, as front ends
+// that ponder expect (and others pass over).
+void sendBestMove(const Move& move, const Move& reply) {
+    if (move.isNone()) send("bestmove 0000");
+    else if (reply.isNone()) send("bestmove " + move.toText());
+    else send("bestmove " + move.toText() + " ponder " + reply.toText());
+}
 
 // --- Handlers -------------------------------------------------------------
 
@@ -354,7 +370,6 @@ GoWords readGoWords(Uci& uci) {
             numbers.infinite = true;
         } else if (word == "ponder") {
             numbers.ponder = true;
-            sendInfo("ponder is not supported: searching as for a move");
         } else if (word == "searchmoves") {
             numbers.searchMovesGiven = true;
             while (i + 1 < w.size() && !isGoWord(w[i + 1])) numbers.searchMoves.push_back(w[++i]);
@@ -412,6 +427,8 @@ SearchLimits limitsOf(Uci& uci, const GoWords& go) {
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
     limits.infinite = go.infinite;
+    limits.strength = go.infinite ? 0 : uci.settings.strength();
+    limits.ponder = go.ponder;
     return limits;
 }
 
@@ -446,6 +463,15 @@ std::string_view firstWord(const std::string& line) {
     return words.empty() ? std::string_view{} : words[0];
 }
 
+// The ponder search becomes the search of the engine's move, its time
+// counted from now; a ponderhit at any other time is passed over.
+void ponderHit(Uci& uci) {
+    if (!uci.pondering) return;
+    uci.pondering = false;
+    uci.hitTime = Clock::nowMs();
+    uci.searcher.ponderHit(uci.ponderLimits);
+}
+
 LineAction duringSearch(void* context, const std::string& line) {
     Uci& uci = *static_cast<Uci*>(context);
     const std::string_view command = firstWord(line);
@@ -453,7 +479,10 @@ LineAction duringSearch(void* context, const std::string& line) {
         send("readyok");
         return LineAction::ANSWERED;
     }
-    if (command == "ponderhit") return LineAction::ANSWERED;
+    if (command == "ponderhit") {
+        ponderHit(uci);
+        return LineAction::ANSWERED;
+    }
     if (command == "stop") {
         uci.stopped = true;
         return LineAction::STOP;
@@ -480,9 +509,10 @@ void search(Uci& uci, const SearchLimits& limits, bool bookMayAnswer) {
         uci.searcher.searchFixedDepth(true, 1, uci.position);
 }
 
-// After an infinite search that ended by itself the result waits for "stop".
-// The lines other than "isready" and "ponderhit" that come before it are held
-// for after the result.
+// After an infinite search that ended by itself the result waits for "stop";
+// after a ponder search that did, for "stop" or "ponderhit". The lines other
+// than "isready" and "ponderhit" that come before it are held for after the
+// result.
 void waitForStop(Uci& uci, std::vector<std::string>& held) {
     std::string line;
     while (true) {
@@ -497,6 +527,10 @@ void waitForStop(Uci& uci, std::vector<std::string>& held) {
             uci.quit = true;
             return;
         }
+        if (command == "ponderhit" && uci.pondering) {
+            ponderHit(uci);
+            return;
+        }
         if (command == "isready") send("readyok");
         else if (command != "ponderhit") held.push_back(line);
     }
@@ -508,18 +542,26 @@ void onGo(Uci& uci) {
     const GoWords go = readGoWords(uci);
     const SearchLimits limits = limitsOf(uci, go);
     restrictRootMoves(uci, go);
-    const int64_t start = Clock::nowMs();
+    uci.pondering = go.ponder;
+    uci.ponderLimits = limits;
+    uci.hitTime = Clock::nowMs();
     search(uci, limits, bookMayAnswer(go));
-    uci.engineMoved = limits.clock;
-    if (limits.clock) {
-        uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
+    const int64_t searched = Clock::nowMs();
+    std::vector<std::string> held;
+    if ((go.infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    // Only a move the engine was to play says what the front end charges: a
+    // ponder search that no hit made one is not, and one that it did thought
+    // from the hit on (or not at all, when the hit came after its end).
+    uci.engineMoved = limits.clock && !uci.pondering;
+    if (uci.engineMoved) {
+        const int64_t thinking = (uci.hitTime > searched ? Clock::nowMs() : searched) - uci.hitTime;
+        uci.charge.engineMoved(limits.timeLeft, limits.increment, thinking);
         uci.gameBeforeMove = uci.game;
         uci.engineMove = uci.searcher.bestMove().toText();
     }
-    std::vector<std::string> held;
-    if (go.infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    uci.pondering = false;
     if (uci.quit) return;
-    sendBestMove(uci.searcher.bestMove());
+    sendBestMove(uci.searcher.bestMove(), uci.searcher.ponderMove());
     for (std::string& line : held) {
         if (uci.quit) return;
         uci.line = std::move(line);

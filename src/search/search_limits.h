@@ -67,4 +67,6 @@ struct SearchLimits {
     int64_t nodes = NONE;           // the search stops at the first look at the clock past this many
     int64_t moveTime = NONE;        // ms after the start by which the search has ended
     bool infinite = false;          // the result is given only once the front end says stop
+    bool ponder = false;            // no deadline until Searcher::ponderHit, which counts from then
+    int strength = 0;               // above 0: play at this UCI_Elo (strength.h); 0: full strength
 };

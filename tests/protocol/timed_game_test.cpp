@@ -128,7 +128,7 @@ EngineMove askUci(int toEngine, LineReader& engineOutput, const std::string& mov
     std::string line;
     while (engineOutput.readLine(line) == ReadResult::LINE) {
         if (line.starts_with("bestmove ")) {
-            answer.move = line.substr(9);
+            answer.move = words(line).at(1);
             break;
         }
         if (line.starts_with("info depth ")) answer.depth = std::stoi(line.substr(11));

@@ -78,6 +78,13 @@ std::vector<std::string> linesStarting(const std::string& out, const std::string
     return found;
 }
 
+// The bestmove line that follows an info line: its first move, with the
+// second as the reply to ponder on when the line has one.
+std::string bestmoveOf(const std::string& info) {
+    const auto w = words(info);  // info depth D score KIND S time MS nodes N nps X pv M1 M2 ...
+    return "bestmove " + w.at(13) + (w.size() > 14 ? " ponder " + w[14] : "");
+}
+
 class UciTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -142,7 +149,9 @@ TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
         const auto uLines = linesStarting(uciOut, "info depth");
         ASSERT_EQ(uLines.size() + 1, xLines.size()) << xboardOut << uciOut;  // and the xboard move line
         for (size_t i = 0; i < uLines.size(); ++i) EXPECT_EQ(uciThinking(uLines[i]), xboardThinking(xLines[i]));
-        EXPECT_EQ("bestmove " + x.bestMove().toText(), linesStarting(uciOut, "bestmove").at(0));
+        const std::string best = linesStarting(uciOut, "bestmove").at(0);
+        EXPECT_EQ(words(best).at(1), x.bestMove().toText());
+        EXPECT_EQ(best, bestmoveOf(uLines.back()));
     }
 }
 
@@ -246,7 +255,7 @@ TEST_F(UciTest, NodesStopTheSearchAtTheFirstLookPastThem) {
     const auto info = linesStarting(out, "info depth");
     ASSERT_FALSE(info.empty());
     EXPECT_LT(std::stoll(words(info.back())[9]), 3000);
-    EXPECT_EQ(linesStarting(out, "bestmove").at(0), "bestmove " + words(info.back())[13]);
+    EXPECT_EQ(linesStarting(out, "bestmove").at(0), bestmoveOf(info.back()));
 
     // The first iteration is never cut by a limit.
     auto again = startBoard();
@@ -275,7 +284,7 @@ TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
                 EXPECT_TRUE(s.stopSearch) << go;
             }
         }
-        EXPECT_EQ(linesStarting(out, "bestmove").at(0), "bestmove " + words(info.back())[13]);
+        EXPECT_EQ(linesStarting(out, "bestmove").at(0), bestmoveOf(info.back()));
     }
 }
 
@@ -372,6 +381,37 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     const std::string quit =
         runLoop(*quitting, std::string("uci\nposition fen ") + MATE_IN_ONE + "\ngo infinite\nquit\n");
     EXPECT_TRUE(linesStarting(quit, "bestmove").empty());
+}
+
+// A ponder search that ends by itself (the mate, or its depth) gives no result
+// until the front end says: "ponderhit" makes it the engine's move, "stop"
+// ends the pondering; either way the bestmove comes then, with the reply to
+// ponder on when its line has one. Lines before it wait until after it.
+TEST_F(UciTest, PonderGivesTheMoveOnlyAtTheHitOrTheStop) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* then;
+        const char* bestmove;
+    };
+    const Case cases[] = {
+        {MATE_IN_ONE, "go ponder wtime 60000 btime 60000", "ponderhit", "bestmove d1d8"},
+        {MATE_IN_ONE, "go ponder wtime 60000 btime 60000", "stop", "bestmove d1d8"},
+        {MIDDLEGAME, "go ponder depth 3", "stop", "bestmove c3d5 ponder e7d8"},
+        {MIDDLEGAME, "go ponder depth 3 wtime 1000 btime 1000", "ponderhit", "bestmove c3d5 ponder e7d8"},
+    };
+    for (const Case& c : cases) {
+        auto board = startBoard();
+        const std::string out = runLoop(*board, std::string("uci\nposition fen ") + c.fen + "\n" + c.go +
+                                                    "\nisready\nposition startpos moves e2e4\n" + c.then + "\n");
+        const auto all = splitLines(out);
+        const auto readyAt = std::find(all.begin(), all.end(), "readyok");
+        ASSERT_NE(readyAt, all.end()) << out;
+        ASSERT_NE(readyAt + 1, all.end()) << out;
+        EXPECT_EQ(*(readyAt + 1), c.bestmove) << c.go << " " << c.then;
+        EXPECT_EQ(linesStarting(out, "bestmove").size(), 1u) << out;
+        EXPECT_EQ(board->position.gamePly, 1) << "the held position follows the result";
+    }
 }
 
 // Every line waits from the start, so the search meets them at its first
@@ -627,7 +667,7 @@ TEST(UciDepth, SameSearchAsSdInXboardMode) {
         }
         EXPECT_EQ(got, expected);
         ASSERT_FALSE(linesStarting(xboard.out, "move ").empty());
-        EXPECT_EQ(linesStarting(uci.out, "bestmove").at(0), "best" + linesStarting(xboard.out, "move ").at(0));
+        EXPECT_EQ(words(linesStarting(uci.out, "bestmove").at(0))[1], words(linesStarting(xboard.out, "move ").at(0))[1]);
     }
 }
 
