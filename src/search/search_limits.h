@@ -29,8 +29,10 @@ constexpr int MAX_TIMED_DEPTH = 31;
 constexpr int TIME_RESERVE_MS = 300;
 constexpr int TIME_RESERVE_DIVISOR = 32;
 
-// The moves the timed driver keeps the front end's charge for. However fast
-// the engine plays, every move costs that charge (less the increment), so in
+// The moves the timed driver keeps the front end's charge for (the charge a
+// move costs as a rule: the reserve is for many moves, and the largest of
+// late is one move's). However fast the engine plays, every move costs that
+// charge (less the increment), so in
 // sudden death the clock should hold it for the rest of the game: with the
 // charge of this many moves left the budget has tapered to its floor, and
 // from CHARGE_TAPER times that charge down it falls off in proportion. A long
@@ -61,7 +63,8 @@ struct SearchLimits {
     int timeLeft = 0;               // ms on the engine's clock
     int increment = 0;              // ms added per move
     int64_t movesToGo = NONE;       // moves to the next control, this one included; NONE: sudden death
-    int charge = 0;                 // ms the front end charges per move, beyond the engine's thinking
+    int charge = 0;                 // ms the front end may charge one move beyond the engine's thinking
+    int typicalCharge = 0;          // ms it charges a move as a rule: the reserve for the moves to come
     int reserve = TIME_RESERVE_MS;  // the least the hard ceiling keeps back from timeLeft, in ms
     int depth = 0;                  // above 0: no iteration deeper; alone, the fixed-depth driver
     int64_t nodes = NONE;           // the search stops at the first look at the clock past this many

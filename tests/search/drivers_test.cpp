@@ -147,6 +147,17 @@ TEST(TimeBudget, ShrinksToAFloorAsTheChargeTakesTheClock) {
     }
 }
 
+// The reserve for the moves to come counts what a move costs as a rule; the
+// largest charge of late only widens the ceiling's reserve.
+TEST(TimeBudget, TheReserveCountsTheChargeAsARule) {
+    for (int timeLeft : {2000, 6000, 9600}) {
+        SearchLimits spiky = clockLimits(0, 0, 0, timeLeft, 400, 80);
+        EXPECT_EQ(timeBudget(spiky), timeBudget(0, 0, 0, timeLeft, 80)) << timeLeft;
+        EXPECT_LT(timeBudget(spiky), timeBudget(0, 0, 0, timeLeft)) << timeLeft;
+    }
+    EXPECT_EQ(timeBudget(clockLimits(0, 0, 0, 30000, 400, 80)), 1000);  // 30000 / 30: above 3 x 60 x 80
+}
+
 TEST(IterationTimes, FirstAndLaterMeasurements) {
     auto board = startBoard();
     Searcher& s = board->searcher;
