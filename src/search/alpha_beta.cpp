@@ -42,12 +42,10 @@ int Searcher::searchMoves(int depth, int alpha, int beta, bool kingInCheck) {
     const int end = p.firstMove[ply + 1];
     Move* const moves = p.moveStack.data();
     PickRun run;
-    // Out of check, only the moves of pinned pieces and the king need the
-    // king test that makeMove does.
-    const Bitboard unsafe = kingInCheck ? ~Bitboard{0} : p.pinnedPieces();
+    const KingGuard guard = p.kingGuard();
     for (int i = p.firstMove[ply]; i < end; ++i) {
         pickNext(i, end, run);
-        if (!p.makeMove(moves[i], unsafe)) continue;
+        if (!p.makeMove(moves[i], guard.unsafe, guard.targets)) continue;
         const int value = -search(depth - 1, -beta, -alpha);
         p.takeBack();
         legalFound = true;
