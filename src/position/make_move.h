@@ -132,6 +132,15 @@ inline bool Position::passesKingTest(int from, int to, int type, Bitboard target
     return ((targets >> to) & 1) && !exposesKing(from, to, false);
 }
 
+// The tests are those makeMove makes, on the same board; a pinned piece
+// cannot move in check (it can neither take the checker nor step between it
+// and the king without leaving its line).
+inline bool Position::refusesWithoutTrace(const Move& move, const KingGuard& guard) const {
+    if (move.bits & (BIT_CAPTURE | BIT_PROMOTION | BIT_EN_PASSANT | BIT_CASTLE)) return false;
+    if (piece[move.from] == KING) return exposesKing(move.from, move.to, true);
+    return !((guard.targets >> move.to) & 1) || ((guard.unsafe >> move.from) & 1);
+}
+
 // The undo record of a move about to be made, the ply counters, and the
 // rights, en-passant square and fifty-move count after it (both makes).
 [[gnu::always_inline]] inline void Position::recordMove(const Move& move, int captured) {

@@ -145,6 +145,13 @@ public:
     // are unsafe and those squares are the targets; in double check there
     // are none.
     KingGuard kingGuard() const;
+    // For the guard of a side in check: whether makeMove surely refuses the
+    // move and leaves everything as it was, list order included. That is a
+    // quiet move of an unpinned piece other than the king to none of the
+    // targets, any quiet move of a pinned piece, and a king move into check.
+    // A capture, promotion, castling or en passant never counts as one (each
+    // may be accepted or may reorder the lists when refused).
+    bool refusesWithoutTrace(const Move& move, const KingGuard& guard) const;
 
     // Evaluation (src/eval).
     int evaluate();
