@@ -16,8 +16,8 @@ namespace {
 // clang-format off
 const std::vector<StrengthLevel> TABLE = {
     // elo   nodes  spread maxLoss lines share%
-    {  600,     800,    90,   400,    8,   15},
-    {  800,    1800,    65,   140,    6,   20},
+    {  600,    1500,    85,   300,    8,   15},
+    {  800,    3000,    60,   140,    6,   20},
     { 1000,    5000,    50,   130,    5,   25},
     { 1200,   10000,    40,   125,    5,   30},
     { 1400,   20000,    30,   120,    4,   40},
