@@ -21,6 +21,8 @@ constexpr EngineOption OPTIONS[] = {
      [](EngineSettings& s, int value) { s.moveOverhead = value; }},
     {"MultiPV",       OptionType::SPIN, 1, 1, MAX_LINES, "lines", BOTH_PROTOCOLS,
      [](EngineSettings& s, int value) { s.searcher.multiPV = value; }},
+    {"UCI_AnalyseMode", OptionType::CHECK, 0, 0, 1, "", UCI_PROTOCOL,
+     [](EngineSettings& s, int value) { s.analyseMode = value != 0; }},
 };
 // clang-format on
 

@@ -17,6 +17,10 @@ struct EngineSettings {
     Searcher& searcher;
     bool ownBook = true;                 // the book may answer
     int moveOverhead = TIME_RESERVE_MS;  // UCI: the least charge per move, in ms
+    // UCI: the front end analyses, whatever its go says: front ends that
+    // analyse with a move time (PyChess's hints) set it, so that the book
+    // leaves the position to the search.
+    bool analyseMode = false;
 };
 
 // The protocols an option is shown in: a row's `shownIn` holds one or both.

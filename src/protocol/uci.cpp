@@ -18,7 +18,7 @@
 //               range are reported and the nearest value in range is used.
 //               The book answers only a go that plays a game: with a clock
 //               or a move time, and with none of infinite, depth, nodes,
-//               mate, ponder and searchmoves
+//               mate, ponder and searchmoves, while UCI_AnalyseMode is off
 //   stop        ends the search; nothing when there is none
 //   ponderhit   passed over
 //   quit        ends the program
@@ -474,7 +474,7 @@ void onGo(Uci& uci) {
     const SearchLimits limits = limitsOf(uci, go);
     restrictRootMoves(uci, go);
     const int64_t start = Clock::nowMs();
-    search(uci, limits, bookMayAnswer(go));
+    search(uci, limits, bookMayAnswer(go) && !uci.settings.analyseMode);
     if (limits.clock) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
     std::vector<std::string> held;
     if (go.infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
