@@ -40,9 +40,11 @@
 //   uci       equals   the UCI loop (uci.cpp) for the rest of the run
 //   ?         equals   nothing: Move Now, which only a search heeds
 //                      (play_search.h)
-//   random, computer, name, rating, draw, nps, hard, easy
+//   random, computer, name, rating, draw, nps
 //             starts   nothing, and nothing printed: news the engine has no
 //                      use for (a draw offer goes unanswered, so declined)
+//   hard      starts   pondering on (play_search.h), silently
+//   easy      starts   pondering off, silently (as at start-up)
 //   result    starts   as "force": the game is over
 //   otherwise          4 or more characters: a move of the side to move;
 //                      fewer: unknown command
@@ -88,11 +90,15 @@ void afterGameMove(Loop& loop) {
 // the program (play_search.h).
 void playEngineMoves(Loop& loop) {
     Position& position = loop.position;
+    bool searched = false;  // a ponder search that the reply hit found the move
+    int64_t start = 0;
     while (position.sideToMove == loop.engineColor) {
-        const int64_t start = Clock::nowMs();
-        if (!searchEngineMove(loop)) {
-            loop.quit = true;
-            return;
+        if (!searched) {
+            start = Clock::nowMs();
+            if (!searchEngineMove(loop)) {
+                loop.quit = true;
+                return;
+            }
         }
         const Move move = loop.searcher.bestMove();
         if (move.isNone() || !Main::hasRoomForGameMove(position) || !position.makeMove(move)) {
@@ -103,6 +109,12 @@ void playEngineMoves(Loop& loop) {
         loop.clock.charge.engineMoved(loop.clock.timeLeft, loop.clock.increment, Clock::nowMs() - start);
         countEngineMove(loop.clock);
         afterGameMove(loop);
+        const Ponder ponder = loop.ponder ? ponderOnReply(loop, start) : Ponder::NONE;
+        if (ponder == Ponder::ENDED) {
+            loop.quit = true;
+            return;
+        }
+        searched = ponder == Ponder::HIT;
     }
 }
 
@@ -162,7 +174,7 @@ void onGo(Loop& loop) {
 
 // Always the timed search, depth limit or not; the move is not made.
 void onHint(Loop& loop) {
-    loop.searcher.searchTimed(loop.post, searchLimits(loop.clock), loop.position);
+    loop.searcher.searchTimed(loop.post, clockSearchLimits(loop.clock), loop.position);
     const Move move = loop.searcher.bestMove();
     if (!move.isNone()) print("Hint: %s\n", move.toText());
 }
@@ -286,6 +298,10 @@ void onMoveNow(Loop&) {}
 // Taken without a word: front ends send these to every engine.
 void takeSilently(Loop&) {}
 
+// Pondering on and off (play_search.h).
+void onHard(Loop& loop) { loop.ponder = true; }
+void onEasy(Loop& loop) { loop.ponder = false; }
+
 void unknownCommand(Loop& loop) { print("Unknown command: %s\n", loop.line); }
 
 // The order matters: the first word that matches wins.
@@ -325,8 +341,8 @@ constexpr Command COMMANDS[] = {
     {"rating",   Match::STARTS, takeSilently},
     {"draw",     Match::STARTS, takeSilently},
     {"nps",      Match::STARTS, takeSilently},
-    {"hard",     Match::STARTS, takeSilently},
-    {"easy",     Match::STARTS, takeSilently},
+    {"hard",     Match::STARTS, onHard},
+    {"easy",     Match::STARTS, onEasy},
     {"result",   Match::STARTS, onForce},
 };
 // clang-format on

@@ -32,6 +32,7 @@ struct Loop {
     ClockSettings clock;
     EngineSettings settings;  // as "option" sets them
     bool post = true;
+    bool ponder = false;  // "hard": think on the opponent's time; "easy" (the start) not
     std::string line;  // the line being carried out
     bool quit = false;
     int exitCode = 0;  // once quit is set

@@ -6,8 +6,15 @@
 #include <string_view>
 
 #include "search/search_limits.h"
+#include "search/strength.h"
 
 class Searcher;
+
+// UCI's Move Overhead by default. It fits the runners and front ends that
+// speak UCI: their clock charges a move next to nothing beyond the engine's
+// own thinking (fastchess under load: under a millisecond on every move). A
+// front end that charges more shows it on its clock, and the engine learns it.
+constexpr int MOVE_OVERHEAD_DEFAULT_MS = 10;
 
 // What the options set, kept by the protocol loop that reads them. Options
 // that the search reads itself are set on the searcher.
@@ -15,12 +22,23 @@ struct EngineSettings {
     explicit EngineSettings(Searcher& searcher) : searcher(searcher) {}
 
     Searcher& searcher;
-    bool ownBook = true;                 // the book may answer
-    int moveOverhead = TIME_RESERVE_MS;  // UCI: the least charge per move, in ms
+    bool ownBook = true;                          // the book may answer
+    int moveOverhead = MOVE_OVERHEAD_DEFAULT_MS;  // UCI: the least charge per move, in ms
+    bool ponder = false;                          // UCI: the front end may ponder; it says when with "go ponder"
+    bool limitStrength = false;                   // play at uciElo
+    int uciElo = STRENGTH_ELO_MAX;
     // UCI: the front end analyses, whatever its go says: front ends that
     // analyse with a move time (PyChess's hints) set it, so that the book
     // leaves the position to the search.
     bool analyseMode = false;
+
+    // The strength the searches of the engine's moves play at: the UCI_Elo
+    // when strength is limited, else 0 (full strength).
+    int strength() const { return limitStrength ? uciElo : 0; }
+
+    // What the option just set has to tell the front end (UCI sends it as an
+    // info string and clears it); empty for most.
+    std::string notice;
 };
 
 // The protocols an option is shown in: a row's `shownIn` holds one or both.

@@ -13,23 +13,27 @@
 //               passed over
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
-//               infinite), among the root moves after searchmoves if given,
-//               then prints bestmove; depth, nodes and movetime out of
+//               infinite ponder), among the root moves after searchmoves if
+//               given, then prints bestmove, with "ponder REPLY" when the
+//               line has a second move; depth, nodes and movetime out of
 //               range are reported and the nearest value in range is used.
 //               The book answers only a go that plays a game: with a clock
 //               or a move time, and with none of infinite, depth, nodes,
 //               mate, ponder and searchmoves, while UCI_AnalyseMode is off
 //   stop        ends the search; nothing when there is none
-//   ponderhit   passed over
+//   ponderhit   passed over when not pondering
 //   quit        ends the program
 //   otherwise   info string Unknown command: LINE
 //
 // Every refusal quotes at most the start of what it refuses (refusal_quote.h).
 //
 // While a search runs the input is looked at where the search looks at the
-// clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
-// "quit" end the search, and every other line is carried out after it, in
-// order.
+// clock: "isready" is answered at once, "ponderhit" turns a ponder search
+// (go ponder: the position after the reply the engine expects, searched with
+// no deadline and no result until the front end says) into the search of the
+// engine's move with its time counted from then, "stop" and "quit" end the
+// search, and every other line is carried out after it, in order. With
+// UCI_LimitStrength the searches of "go" (but "go infinite") play at UCI_Elo.
 //
 // The position, the drivers, the book and the move notation are the xboard
 // mode's own; only the words and the output differ. No move, hint or result
@@ -41,6 +45,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "position/position.h"
@@ -55,6 +60,7 @@
 #include "search/iterative_deepening.h"
 #include "search/search_limits.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -78,9 +84,20 @@ struct Uci {
     // gives after a move, as in xboard mode; Move Overhead is the least.
     MoveCharge charge;
     Game game;  // the last game set up without a fault
+    // The game as the last go on the clock found it and the move it chose:
+    // the next go's clock is a sample of the charge only in the game that
+    // move and one reply lead to.
+    bool engineMoved = false;
+    Game gameBeforeMove;
+    std::string engineMove;
     std::string line;
     std::vector<std::string_view> words;
     bool stopped = false;  // a "stop" came during the search
+    // A "go ponder" search that no "ponderhit" has yet made the search of
+    // the engine's move, and the limits that the hit gives it.
+    bool pondering = false;
+    SearchLimits ponderLimits;
+    int64_t hitTime = 0;
     bool quit = false;
     int exitCode = 0;  // once quit is set
 };
@@ -146,7 +163,23 @@ void printInfo(const Thinking& t) {
     send(text);
 }
 
-void sendBestMove(const Move& move) { send("bestmove " + (move.isNone() ? std::string("0000") : move.toText())); }
+// A book move is not searched, but a runner wants a score before every
+// bestmove: the static evaluation after the move, from the side to move,
+// announced as depth 0.
+void printBookMove(Position& position, const Move& move) {
+    if (!position.makeMove(move)) return;
+    const int score = -position.evaluate();
+    position.takeBack();
+    printInfo({0, score, 0, 0, &move, 1});
+}
+
+// With the reply the engine expects whenever its line has one, as front ends
+// that ponder expect (and others pass over).
+void sendBestMove(const Move& move, const Move& reply) {
+    if (move.isNone()) send("bestmove 0000");
+    else if (reply.isNone()) send("bestmove " + move.toText());
+    else send("bestmove " + move.toText() + " ponder " + reply.toText());
+}
 
 // --- Handlers -------------------------------------------------------------
 
@@ -177,8 +210,13 @@ void onSetoption(Uci& uci) {
         sendInfo("No such option: " + quoteRefused(name));
         return;
     }
-    if (const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL)) option->set(uci.settings, *v);
-    else sendInfo(uciValueRefusal(*option, value));
+    const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL);
+    if (!v) {
+        sendInfo(uciValueRefusal(*option, value));
+        return;
+    }
+    option->set(uci.settings, *v);
+    if (!uci.settings.notice.empty()) sendInfo(std::exchange(uci.settings.notice, {}));
 }
 
 // Position::reset forgets the iteration timings, which belong to the game:
@@ -262,6 +300,7 @@ void onPosition(Uci& uci) {
 
 void onUcinewgame(Uci& uci) {
     uci.charge.forget();
+    uci.engineMoved = false;
     uci.position.reset();
     uci.position.generateMoves();
     uci.game = Game{};
@@ -331,7 +370,6 @@ GoWords readGoWords(Uci& uci) {
             numbers.infinite = true;
         } else if (word == "ponder") {
             numbers.ponder = true;
-            sendInfo("ponder is not supported: searching as for a move");
         } else if (word == "searchmoves") {
             numbers.searchMovesGiven = true;
             while (i + 1 < w.size() && !isGoWord(w[i + 1])) numbers.searchMoves.push_back(w[++i]);
@@ -357,27 +395,40 @@ GoWords readGoWords(Uci& uci) {
     return numbers;
 }
 
-// The engine's own clock is read for the charge too; a go without it leaves
-// no sample to compare the next one with.
+// Whether `game` is `before` and two more moves, the first of them `move`.
+bool followsByMoveAndReply(const Game& game, const Game& before, const std::string& move) {
+    const size_t made = before.moves.size();
+    return game.fromStart == before.fromStart && game.fen == before.fen && game.moves.size() == made + 2 &&
+           std::equal(before.moves.begin(), before.moves.end(), game.moves.begin()) && game.moves[made] == move;
+}
+
+// The engine's own clock is read for the charge too: a sample only when this
+// go follows the engine's last move on the clock by one reply (so the clock
+// is the same side's). One engine playing both colours, positions out of
+// sequence or a new game without ucinewgame leave no sample.
 SearchLimits limitsOf(Uci& uci, const GoWords& go) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
     const std::optional<int> timeLeft = white ? go.wtime : go.btime;
-    if (timeLeft) {
+    if (timeLeft && uci.engineMoved && followsByMoveAndReply(uci.game, uci.gameBeforeMove, uci.engineMove)) {
         uci.charge.clockRead(*timeLeft);
+    } else {
+        uci.charge.clockSet();
+    }
+    if (timeLeft) {
         limits.clock = true;
         limits.timeLeft = *timeLeft;
         limits.increment = (white ? go.winc : go.binc).value_or(0);
         if (go.movestogo && *go.movestogo > 0) limits.movesToGo = *go.movestogo;
-    } else {
-        uci.charge.clockSet();
+        limits.charge = std::max(uci.charge.bounded(*timeLeft), uci.settings.moveOverhead);
     }
-    limits.charge = std::max(uci.charge.value(), uci.settings.moveOverhead);
     limits.reserve = uci.settings.moveOverhead;
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
     limits.infinite = go.infinite;
+    limits.strength = go.infinite ? 0 : uci.settings.strength();
+    limits.ponder = go.ponder;
     return limits;
 }
 
@@ -412,6 +463,15 @@ std::string_view firstWord(const std::string& line) {
     return words.empty() ? std::string_view{} : words[0];
 }
 
+// The ponder search becomes the search of the engine's move, its time
+// counted from now; a ponderhit at any other time is passed over.
+void ponderHit(Uci& uci) {
+    if (!uci.pondering) return;
+    uci.pondering = false;
+    uci.hitTime = Clock::nowMs();
+    uci.searcher.ponderHit(uci.ponderLimits);
+}
+
 LineAction duringSearch(void* context, const std::string& line) {
     Uci& uci = *static_cast<Uci*>(context);
     const std::string_view command = firstWord(line);
@@ -419,7 +479,10 @@ LineAction duringSearch(void* context, const std::string& line) {
         send("readyok");
         return LineAction::ANSWERED;
     }
-    if (command == "ponderhit") return LineAction::ANSWERED;
+    if (command == "ponderhit") {
+        ponderHit(uci);
+        return LineAction::ANSWERED;
+    }
     if (command == "stop") {
         uci.stopped = true;
         return LineAction::STOP;
@@ -439,15 +502,17 @@ void search(Uci& uci, const SearchLimits& limits, bool bookMayAnswer) {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);
     }
+    if (uci.searcher.bookMove) printBookMove(uci.position, uci.searcher.bestMove());
     // A stop in the first iteration leaves no searched move: that iteration,
     // a few milliseconds at most, is then searched to its end.
     if (uci.searcher.stopSearch && uci.searcher.iterationDepth == 1 && !uci.quit)
         uci.searcher.searchFixedDepth(true, 1, uci.position);
 }
 
-// After an infinite search that ended by itself the result waits for "stop".
-// The lines other than "isready" and "ponderhit" that come before it are held
-// for after the result.
+// After an infinite search that ended by itself the result waits for "stop";
+// after a ponder search that did, for "stop" or "ponderhit". The lines other
+// than "isready" and "ponderhit" that come before it are held for after the
+// result.
 void waitForStop(Uci& uci, std::vector<std::string>& held) {
     std::string line;
     while (true) {
@@ -462,6 +527,10 @@ void waitForStop(Uci& uci, std::vector<std::string>& held) {
             uci.quit = true;
             return;
         }
+        if (command == "ponderhit" && uci.pondering) {
+            ponderHit(uci);
+            return;
+        }
         if (command == "isready") send("readyok");
         else if (command != "ponderhit") held.push_back(line);
     }
@@ -473,13 +542,26 @@ void onGo(Uci& uci) {
     const GoWords go = readGoWords(uci);
     const SearchLimits limits = limitsOf(uci, go);
     restrictRootMoves(uci, go);
-    const int64_t start = Clock::nowMs();
+    uci.pondering = go.ponder;
+    uci.ponderLimits = limits;
+    uci.hitTime = Clock::nowMs();
     search(uci, limits, bookMayAnswer(go) && !uci.settings.analyseMode);
-    if (limits.clock) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
+    const int64_t searched = Clock::nowMs();
     std::vector<std::string> held;
-    if (go.infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    if ((go.infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    // Only a move the engine was to play says what the front end charges: a
+    // ponder search that no hit made one is not, and one that it did thought
+    // from the hit on (or not at all, when the hit came after its end).
+    uci.engineMoved = limits.clock && !uci.pondering;
+    if (uci.engineMoved) {
+        const int64_t thinking = (uci.hitTime > searched ? Clock::nowMs() : searched) - uci.hitTime;
+        uci.charge.engineMoved(limits.timeLeft, limits.increment, thinking);
+        uci.gameBeforeMove = uci.game;
+        uci.engineMove = uci.searcher.bestMove().toText();
+    }
+    uci.pondering = false;
     if (uci.quit) return;
-    sendBestMove(uci.searcher.bestMove());
+    sendBestMove(uci.searcher.bestMove(), uci.searcher.ponderMove());
     for (std::string& line : held) {
         if (uci.quit) return;
         uci.line = std::move(line);

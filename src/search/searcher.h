@@ -85,8 +85,15 @@ public:
     // The move of the last completed iteration of the running or last
     // driver call; none until its first iteration completes.
     Move completedMove;
+    // The second move of that iteration's line, the reply the engine
+    // expects; none when the line has no second move.
+    Move completedReply;
+    // When the limited driver's think time ends.
+    int64_t thinkEnd = 0;
     // The root score of the last iteration searched (its first line's).
     int iterationScore = 0;
+    // The last driver call took its move from the opening book, unsearched.
+    bool bookMove = false;
 
     // What the front end asks of the root. The drivers search only the root
     // moves that rootFilter leaves (and take no book move while it leaves
@@ -119,6 +126,13 @@ public:
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
     Move bestMove() const { return pv[0][0]; }
+    // The reply the engine expects to bestMove, the move to ponder on; none
+    // after a book move or when the line has no second move.
+    Move ponderMove() const {
+        const Move best = bestMove();
+        const bool same = best.from == completedMove.from && best.to == completedMove.to;
+        return same ? completedReply : Move{};
+    }
 
     // Move picking and bookkeeping shared by both searches (searcher.cpp;
     // the two picks inline below, as the searches call them for every move).
@@ -165,6 +179,15 @@ public:
     // a mate, as the timed driver does.
     void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1, bool untilMate = false);
     void recordIterationTime(int elapsed, int depth);
+    // The running search (a ponder search) becomes the search of the
+    // engine's move: its deadlines (or think time) from now, on `limits`.
+    void ponderHit(const SearchLimits& limits);
+    // completedMove and completedReply from the root row, after an iteration.
+    void noteCompleted();
+    // The driver of limited strength (limited_search.cpp), which searchWith
+    // runs when the limits ask for a strength: the level's search, a
+    // weighted choice among the root lines it finds, and a think time.
+    void searchLimited(bool post, const SearchLimits& limits, Position& position);
     // One iteration, as both drivers run it: searchIteration searches the
     // root to `depth` and says whether it completed (false: stopSearch cut
     // it); after one that completed, reportIteration makes its move the one
@@ -248,3 +271,10 @@ inline void Searcher::pickNext(int start, int end, PickRun& run) {
     run.best = second;
     run.next = second == best ? chosen + 1 : start + 1;
 }
+
+// Pieces of the drivers (drivers.cpp) that the driver of limited strength
+// shares. beginSearch: the start of every driver; false when the book gave
+// the move, which is then the result and nothing is searched. printThinking:
+// the thinking line of the completed iteration.
+bool beginSearch(Searcher& searcher, Position& position);
+void printThinking(const Searcher& searcher, int score);
