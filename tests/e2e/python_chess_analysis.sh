@@ -22,30 +22,14 @@ source "$(dirname "$0")/lib.sh"
 use_python_chess
 
 timeout 60 python3 - "$engine" <<'PY'
-import logging
 import sys
 
 import chess
 import chess.engine
+from python_chess_checks import Checks
 
-warnings = []
-
-
-class Collect(logging.Handler):
-    def emit(self, record):
-        message = record.getMessage()
-        if "Unexpected engine output: 'stat01: " not in message:
-            warnings.append(message)
-
-
-logging.getLogger("chess.engine").addHandler(Collect(logging.WARNING))
-failures = []
-
-
-def check(condition, what):
-    print(("ok: " if condition else "FAILED: ") + what)
-    if not condition:
-        failures.append(what)
+checks = Checks(ignored=["Unexpected engine output: 'stat01: "])
+check = checks.check
 
 
 def first_moves(lines):
@@ -92,8 +76,7 @@ try:
 finally:
     engine.quit()
 
-check(not warnings, "nothing else logged" + "".join("\n  " + w for w in warnings))
-sys.exit(1 if failures else 0)
+checks.finish("nothing else logged")
 PY
 status=$?
 [ $status = 124 ] && echo "FAILED: python-chess still waited for the engine after a minute"
