@@ -557,7 +557,9 @@ void onGo(Uci& uci) {
         const int64_t thinking = (uci.hitTime > searched ? Clock::nowMs() : searched) - uci.hitTime;
         uci.charge.engineMoved(limits.timeLeft, limits.increment, thinking);
         uci.gameBeforeMove = uci.game;
-        uci.engineMove = uci.searcher.bestMove().toText();
+        // No move (the side to move is mated or stalemated) has no text.
+        const Move move = uci.searcher.bestMove();
+        uci.engineMove = move.isNone() ? std::string() : move.toText();
     }
     uci.pondering = false;
     if (uci.quit) return;
