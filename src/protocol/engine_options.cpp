@@ -9,6 +9,7 @@
 
 #include "protocol/clock_commands.h"
 #include "protocol/refusal_quote.h"
+#include "search/searcher.h"
 
 namespace {
 
@@ -16,8 +17,16 @@ namespace {
 constexpr EngineOption OPTIONS[] = {
     {"OwnBook",       OptionType::CHECK, 1, 0, 1, "", BOTH_PROTOCOLS,
      [](EngineSettings& s, int value) { s.ownBook = value != 0; }},
-    {"Move Overhead", OptionType::SPIN, TIME_RESERVE_MS, 0, 5000, "milliseconds", UCI_PROTOCOL,
+    {"Move Overhead", OptionType::SPIN, MOVE_OVERHEAD_DEFAULT_MS, 0, 5000, "milliseconds", UCI_PROTOCOL,
      [](EngineSettings& s, int value) { s.moveOverhead = value; }},
+    {"MultiPV",       OptionType::SPIN, 1, 1, MAX_LINES, "lines", BOTH_PROTOCOLS,
+     [](EngineSettings& s, int value) { s.searcher.multiPV = value; }},
+    {"Ponder",        OptionType::CHECK, 0, 0, 1, "", UCI_PROTOCOL,
+     [](EngineSettings& s, int value) { s.ponder = value != 0; }},
+    {"UCI_LimitStrength", OptionType::CHECK, 0, 0, 1, "", BOTH_PROTOCOLS,
+     [](EngineSettings& s, int value) { s.limitStrength = value != 0; }},
+    {"UCI_Elo",       OptionType::SPIN, STRENGTH_ELO_MAX, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, "ratings", BOTH_PROTOCOLS,
+     [](EngineSettings& s, int value) { s.uciElo = value; }},
 };
 // clang-format on
 

@@ -6,8 +6,15 @@
 #include <string_view>
 
 #include "search/search_limits.h"
+#include "search/strength.h"
 
 class Searcher;
+
+// UCI's Move Overhead by default. It fits the runners and front ends that
+// speak UCI: their clock charges a move next to nothing beyond the engine's
+// own thinking (fastchess under load: under a millisecond on every move). A
+// front end that charges more shows it on its clock, and the engine learns it.
+constexpr int MOVE_OVERHEAD_DEFAULT_MS = 10;
 
 // What the options set, kept by the protocol loop that reads them. Options
 // that the search reads itself are set on the searcher.
@@ -16,7 +23,14 @@ struct EngineSettings {
 
     Searcher& searcher;
     bool ownBook = true;                 // the book may answer
-    int moveOverhead = TIME_RESERVE_MS;  // UCI: the least charge per move, in ms
+    int moveOverhead = MOVE_OVERHEAD_DEFAULT_MS;  // UCI: the least charge per move, in ms
+    bool ponder = false;                 // UCI: the front end may ponder; it says when with "go ponder"
+    bool limitStrength = false;          // play at uciElo
+    int uciElo = STRENGTH_ELO_MAX;
+
+    // The strength the searches of the engine's moves play at: the UCI_Elo
+    // when strength is limited, else 0 (full strength).
+    int strength() const { return limitStrength ? uciElo : 0; }
 };
 
 // The protocols an option is shown in: a row's `shownIn` holds one or both.

@@ -26,6 +26,9 @@ public:
     // Index of the root move named by a book text, or -1. The characters are
     // checked; promotion letters are upper case.
     static int findMove(const Position& position, std::string_view text);
+    // Index of the legal root move whose coordinate text (e2e4, e7e8q) is
+    // exactly `text`, or -1: how the front ends name root moves to search.
+    static int findLegalRootMove(Position& position, std::string_view text);
 
     // Prints the result line, if any, for the position after a game move.
     static void checkGameEnd(Position& position);

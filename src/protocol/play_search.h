@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "position/move.h"
 #include "protocol/input_watch.h"
 
 struct Loop;
@@ -24,15 +25,36 @@ struct Loop;
 // input that goes on after the last search (a "quit", say) and holds no "?"
 // is answered exactly as if nothing were read during the searches.
 //
-// To teach the search more (pondering, for instance), give PlaySearch the
-// state that is needed and decideDuringPlay the lines that act on it; both
-// live in play_search.cpp and are used nowhere else.
+// Pondering ("hard"): after its own move the engine makes the reply it
+// expects (the second move of its line) and searches the position after it,
+// with no deadline, while the opponent thinks; its thinking lines show that
+// reply as their first move. While it ponders:
+//
+//   - the expected reply, when it comes, is a hit: the search goes on as the
+//     search of the engine's move, its time counted from the hit, and from
+//     then on it looks at the input as above;
+//   - "time", "otim", "ping", "post", "nopost", "hard" and the commands taken
+//     silently are carried out at once, and "?" is passed over;
+//   - every other line (another move, "easy", "force", "new", "undo",
+//     "remove", "result", "quit", ...) stops the pondering: the reply is
+//     taken back and the line is carried out after it, in order;
+//   - the end of input ends the program, as during the search of a move.
+//
+// A ponder search that ends by itself (a mate, its deepest depth) waits for
+// the next line in the same way.
+//
+// PlaySearch holds what the search of one move, or one pondering, needs;
+// decideDuringPlay says what a line means to it. Both live in
+// play_search.cpp and are used nowhere else.
 struct PlaySearch {
     explicit PlaySearch(Loop& loop) : loop(loop) {}
 
     Loop& loop;
     bool moveNow = false;     // a "?" stopped the search
     bool inputEnded = false;  // the end of input stopped it
+    bool pondering = false;   // the search is a ponder search not yet hit
+    Move expected;            // the reply it ponders on
+    int64_t hitTime = 0;      // when the hit came
 };
 
 // What a line arriving during the search means, and whether the end of input
@@ -45,3 +67,14 @@ bool stopsAtEndOfInput(void* play);
 // Otherwise bestMove() is the move to play, none only when the side to move
 // has no legal move.
 bool searchEngineMove(Loop& loop);
+
+// What a pondering came to.
+enum class Ponder {
+    NONE,   // nothing to ponder on: no reply expected, or the game ends with it
+    HIT,    // the reply came: bestMove() is the engine's answer to it
+    MISS,   // a line other than the reply ended it; the reply is taken back
+    ENDED,  // the input ended: the program is to end
+};
+// Ponders after the engine's move, when the loop's pondering is on. On a hit,
+// `start` becomes the time of the hit, from which the move's time counts.
+Ponder ponderOnReply(Loop& loop, int64_t& start);

@@ -62,9 +62,9 @@ TEST(EngineOptions, LinesOfBothProtocols) {
     const EngineOption& book = *findOption("OwnBook", UCI_PROTOCOL);
     const EngineOption& overhead = *findOption("Move Overhead", UCI_PROTOCOL);
     EXPECT_EQ(uciOptionLine(book), "option name OwnBook type check default true");
-    EXPECT_EQ(uciOptionLine(overhead), "option name Move Overhead type spin default 300 min 0 max 5000");
+    EXPECT_EQ(uciOptionLine(overhead), "option name Move Overhead type spin default 10 min 0 max 5000");
     EXPECT_EQ(xboardOptionLine(book), "feature option=\"OwnBook -check 1\"");
-    EXPECT_EQ(xboardOptionLine(overhead), "feature option=\"Move Overhead -spin 300 0 5000\"");
+    EXPECT_EQ(xboardOptionLine(overhead), "feature option=\"Move Overhead -spin 10 0 5000\"");
     EXPECT_EQ(uciValueRefusal(overhead, "-1"), "Move Overhead takes milliseconds from 0 to 5000, not \"-1\"");
     EXPECT_EQ(uciValueRefusal(book, "maybe"), "OwnBook takes true or false, not \"maybe\"");
 }
