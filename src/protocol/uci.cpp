@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "position/position.h"
@@ -209,8 +210,13 @@ void onSetoption(Uci& uci) {
         sendInfo("No such option: " + quoteRefused(name));
         return;
     }
-    if (const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL)) option->set(uci.settings, *v);
-    else sendInfo(uciValueRefusal(*option, value));
+    const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL);
+    if (!v) {
+        sendInfo(uciValueRefusal(*option, value));
+        return;
+    }
+    option->set(uci.settings, *v);
+    if (!uci.settings.notice.empty()) sendInfo(std::exchange(uci.settings.notice, {}));
 }
 
 // Position::reset forgets the iteration timings, which belong to the game:

@@ -67,7 +67,9 @@ if ! grep -q 'Adapter->Engine: setoption name Move Overhead value 100' "$log" 2>
     echo "polyglot did not pass on the Move Overhead option"
     failed=1
 fi
-if grep -E 'Engine->Adapter: (info string|bestmove 0000)' "$log" | head -3 | grep .; then
+# polyglot passes on xboard's memory as Hash, which the engine takes and says
+# changes nothing: that notice is no refusal.
+if grep -E 'Engine->Adapter: (info string|bestmove 0000)' "$log" | grep -v ' has no effect: ' | head -3 | grep .; then
     echo "the engine refused a command or gave no move"
     failed=1
 fi
