@@ -6,12 +6,33 @@
 #include "protocol/engine_options.h"
 
 #include <algorithm>
+#include <string>
 
 #include "protocol/clock_commands.h"
 #include "protocol/refusal_quote.h"
 #include "search/searcher.h"
 
 namespace {
+
+// Threads and Hash are offered because runners and bots always set them
+// (lichess-bot's default configuration: Threads 4, Hash 512), and
+// python-chess refuses a value outside an option's range, so their ranges
+// take what those send. The engine searches on one thread and keeps no hash
+// table: a value other than the default is taken and said to change nothing.
+constexpr int THREADS_DEFAULT = 1;
+constexpr int HASH_DEFAULT_MB = 16;
+
+void noEffectUnlessDefault(EngineSettings& s, int value, int defaultValue, const char* name, const char* why) {
+    if (value != defaultValue) s.notice = std::string(name) + " " + std::to_string(value) + " has no effect: " + why;
+}
+
+void setThreads(EngineSettings& s, int value) {
+    noEffectUnlessDefault(s, value, THREADS_DEFAULT, "Threads", "the engine searches on one thread");
+}
+
+void setHash(EngineSettings& s, int value) {
+    noEffectUnlessDefault(s, value, HASH_DEFAULT_MB, "Hash", "the engine keeps no hash table");
+}
 
 // clang-format off
 constexpr EngineOption OPTIONS[] = {
@@ -27,6 +48,10 @@ constexpr EngineOption OPTIONS[] = {
      [](EngineSettings& s, int value) { s.limitStrength = value != 0; }},
     {"UCI_Elo",       OptionType::SPIN, STRENGTH_ELO_MAX, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, "ratings", BOTH_PROTOCOLS,
      [](EngineSettings& s, int value) { s.uciElo = value; }},
+    {"Threads",       OptionType::SPIN, THREADS_DEFAULT, 1, 1024, "threads", UCI_PROTOCOL, setThreads},
+    {"Hash",          OptionType::SPIN, HASH_DEFAULT_MB, 1, 65536, "megabytes", UCI_PROTOCOL, setHash},
+    {"UCI_AnalyseMode", OptionType::CHECK, 0, 0, 1, "", UCI_PROTOCOL,
+     [](EngineSettings& s, int value) { s.analyseMode = value != 0; }},
 };
 // clang-format on
 

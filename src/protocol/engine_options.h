@@ -22,15 +22,23 @@ struct EngineSettings {
     explicit EngineSettings(Searcher& searcher) : searcher(searcher) {}
 
     Searcher& searcher;
-    bool ownBook = true;                 // the book may answer
+    bool ownBook = true;                          // the book may answer
     int moveOverhead = MOVE_OVERHEAD_DEFAULT_MS;  // UCI: the least charge per move, in ms
-    bool ponder = false;                 // UCI: the front end may ponder; it says when with "go ponder"
-    bool limitStrength = false;          // play at uciElo
+    bool ponder = false;                          // UCI: the front end may ponder; it says when with "go ponder"
+    bool limitStrength = false;                   // play at uciElo
     int uciElo = STRENGTH_ELO_MAX;
+    // UCI: the front end analyses, whatever its go says: front ends that
+    // analyse with a move time (PyChess's hints) set it, so that the book
+    // leaves the position to the search.
+    bool analyseMode = false;
 
     // The strength the searches of the engine's moves play at: the UCI_Elo
     // when strength is limited, else 0 (full strength).
     int strength() const { return limitStrength ? uciElo : 0; }
+
+    // What the option just set has to tell the front end (UCI sends it as an
+    // info string and clears it); empty for most.
+    std::string notice;
 };
 
 // The protocols an option is shown in: a row's `shownIn` holds one or both.

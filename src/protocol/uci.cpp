@@ -19,7 +19,7 @@
 //               range are reported and the nearest value in range is used.
 //               The book answers only a go that plays a game: with a clock
 //               or a move time, and with none of infinite, depth, nodes,
-//               mate, ponder and searchmoves
+//               mate, ponder and searchmoves, while UCI_AnalyseMode is off
 //   stop        ends the search; nothing when there is none
 //   ponderhit   passed over when not pondering
 //   quit        ends the program
@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "position/position.h"
@@ -209,8 +210,13 @@ void onSetoption(Uci& uci) {
         sendInfo("No such option: " + quoteRefused(name));
         return;
     }
-    if (const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL)) option->set(uci.settings, *v);
-    else sendInfo(uciValueRefusal(*option, value));
+    const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL);
+    if (!v) {
+        sendInfo(uciValueRefusal(*option, value));
+        return;
+    }
+    option->set(uci.settings, *v);
+    if (!uci.settings.notice.empty()) sendInfo(std::exchange(uci.settings.notice, {}));
 }
 
 // Position::reset forgets the iteration timings, which belong to the game:
@@ -539,7 +545,7 @@ void onGo(Uci& uci) {
     uci.pondering = go.ponder;
     uci.ponderLimits = limits;
     uci.hitTime = Clock::nowMs();
-    search(uci, limits, bookMayAnswer(go));
+    search(uci, limits, bookMayAnswer(go) && !uci.settings.analyseMode);
     const int64_t searched = Clock::nowMs();
     std::vector<std::string> held;
     if ((go.infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
@@ -551,7 +557,9 @@ void onGo(Uci& uci) {
         const int64_t thinking = (uci.hitTime > searched ? Clock::nowMs() : searched) - uci.hitTime;
         uci.charge.engineMoved(limits.timeLeft, limits.increment, thinking);
         uci.gameBeforeMove = uci.game;
-        uci.engineMove = uci.searcher.bestMove().toText();
+        // No move (the side to move is mated or stalemated) has no text.
+        const Move move = uci.searcher.bestMove();
+        uci.engineMove = move.isNone() ? std::string() : move.toText();
     }
     uci.pondering = false;
     if (uci.quit) return;

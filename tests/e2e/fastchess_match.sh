@@ -32,7 +32,8 @@ fi
 
 status=0
 echo "== $fastchess --compliance $engine"
-if ! "$fastchess" --compliance "$engine" >"$work/compliance.out" 2>&1; then
+# In the work folder: fastchess writes its settings (config.json) where it runs.
+if ! (cd "$work" && "$fastchess" --compliance "$engine") >"$work/compliance.out" 2>&1; then
     grep -v 'Passed' "$work/compliance.out" | sed 's/\x1b\[[0-9;]*m//g'
     echo "FAILED: the compliance checks"
     status=1

@@ -79,7 +79,9 @@ if [ "$ponder" = true ]; then
     echo "polyglot sent ${ponders:-0} go ponder commands, and ${ends:-0} ponderhit or stop"
     if [ "${ponders:-0}" = 0 ] || [ "${ends:-0}" -lt "${ponders:-0}" ]; then failed=1; fi
 fi
-if grep -E 'Engine->Adapter: (info string|bestmove 0000)' "$log" | head -3 | grep .; then
+# polyglot passes on xboard's memory as Hash, which the engine takes and says
+# changes nothing: that notice is no refusal.
+if grep -E 'Engine->Adapter: (info string|bestmove 0000)' "$log" | grep -v ' has no effect: ' | head -3 | grep .; then
     echo "the engine refused a command or gave no move"
     failed=1
 fi

@@ -32,7 +32,8 @@ TEST(EngineOptions, FoundByNameInAnyCaseOnlyWhereShown) {
     EXPECT_EQ(findOption("OWNBOOK", UCI_PROTOCOL)->name, "OwnBook");
     EXPECT_NE(findOption("move overhead", UCI_PROTOCOL), nullptr);
     EXPECT_EQ(findOption("Move Overhead", XBOARD_PROTOCOL), nullptr);  // UCI only
-    EXPECT_EQ(findOption("Hash", UCI_PROTOCOL), nullptr);
+    EXPECT_EQ(findOption("Clear Hash", UCI_PROTOCOL), nullptr);
+    EXPECT_EQ(findOption("Hash", XBOARD_PROTOCOL), nullptr);  // UCI only
     EXPECT_EQ(findOption("OwnBook ", UCI_PROTOCOL), nullptr);
 }
 

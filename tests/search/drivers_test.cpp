@@ -399,6 +399,29 @@ TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
     }
 }
 
+// One ms per 100 nodes of the watched search.
+int64_t nodeClock() { return watched->nodes / 100; }
+
+// Late in a game at 0:10 in xboard the clock no longer holds 60 moves of the
+// front end's 90 ms: the engine used to play depth 1 there and miss mates
+// (and stalemate won games). At its floor it still searches: it finds a
+// mate in two with 4.36 s left, and goes beyond depth 1 with a second.
+TEST_F(DriverTest, AtTheReserveTheSearchStillFindsMates) {
+    constexpr const char* MATE_IN_TWO = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
+    Clock::setSource(nodeClock);
+    for (const auto& [timeLeft, mates] : {std::pair{4360, true}, std::pair{1000, false}}) {
+        auto board = boardFromFen(MATE_IN_TWO);
+        watched = &board->searcher;
+        testing::internal::CaptureStdout();
+        board->searcher.searchTimed(true, 0, 0, 0, timeLeft, board->position, 90);
+        const auto out = splitLines(testing::internal::GetCapturedStdout());
+        ASSERT_GE(out.size(), 2u) << timeLeft;
+        if (mates) {
+            EXPECT_EQ(words(out.back())[1], "9997") << out.back();
+        }
+    }
+}
+
 TEST_F(DriverTest, FixedDepthPrintsEveryDepthEvenAfterMate) {
     auto board = boardFromFen(MATE_IN_ONE);
     testing::internal::CaptureStdout();
