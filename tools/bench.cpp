@@ -1,41 +1,13 @@
 // tolvarin-bench [DEPTH]
-// Fixed-depth searches over a built-in set of positions, book and thinking
-// output off, as the engine would run them after "setboard" and "sd DEPTH".
-// The total node count is a signature of the search: any change to move
-// generation, ordering, evaluation or search shows up in it.
-#include <chrono>
-#include <cinttypes>
+// The engine's bench (src/protocol/bench.h) on its own: the searches, a line
+// for each position and the totals, whose node count is a signature of the
+// search. "tolvarin bench" runs the same.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
-#include "position/position.h"
-#include "protocol/main.h"
-#include "search/searcher.h"
+#include "protocol/bench.h"
 
 namespace {
-
-constexpr int DEFAULT_DEPTH = 6;
-constexpr int MAX_DEPTH = 30;
-
-constexpr const char* benchPositions[] = {
-    // Openings
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
-    // Middlegames
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 1",
-    // Tactics
-    "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    // Endgames
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "6k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1",
-    "8/5pk1/6p1/8/3R4/6P1/5PKP/1r6 w - - 0 1",
-    "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1",
-};
 
 constexpr const char* USAGE = "usage: tolvarin-bench [DEPTH]\n";
 
@@ -50,57 +22,25 @@ int help() {
                 "set of positions and prints the nodes and time of each, then the totals.\n"
                 "The total node count is a signature of the search.\n"
                 "The manual page tells more: man 6 tolvarin-bench\n",
-                USAGE, DEFAULT_DEPTH);
+                USAGE, BENCH_DEFAULT_DEPTH);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int depth = DEFAULT_DEPTH;
+    int depth = BENCH_DEFAULT_DEPTH;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return help();
     if (argc > 2) return usage();
     if (argc == 2) {
-        char* end = nullptr;
-        long value = std::strtol(argv[1], &end, 10);
-        if (end == argv[1] || *end != '\0' || value < 1 || value > MAX_DEPTH) {
-            std::fprintf(stderr, "tolvarin-bench: DEPTH must be a whole number from 1 to %d, not \"%s\"\n", MAX_DEPTH,
-                         argv[1]);
+        const auto value = readBenchDepth(argv[1]);
+        if (!value) {
+            std::fprintf(stderr, "tolvarin-bench: DEPTH must be a whole number from 1 to %d, not \"%s\"\n",
+                         BENCH_MAX_DEPTH, argv[1]);
             return usage();
         }
-        depth = static_cast<int>(value);
+        depth = *value;
     }
-
-    // One pair for all positions, as in the engine; heap-allocated for their tables.
-    auto searcher = std::make_unique<Searcher>();
-    auto position = std::make_unique<Position>(*searcher);
-    Main::searcher = searcher.get();
-    Main::position = position.get();
-
-    int64_t totalNodes = 0;
-    int64_t totalMs = 0;
-    int index = 0;
-    for (const char* fen : benchPositions) {
-        position->reset();
-        position->setFromFen(fen);
-        position->generateMoves();
-        Main::bookEnabled = false;
-
-        const auto start = std::chrono::steady_clock::now();
-        searcher->searchFixedDepth(false, depth, *position);
-        const auto stop = std::chrono::steady_clock::now();
-        const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(stop - start).count();
-
-        const Move best = searcher->bestMove();
-        std::printf("Position %2d: best %-5s nodes %12" PRId64 "  time (ms) %8" PRId64 "\n", ++index,
-                    best.isNone() ? "none" : best.toText().c_str(), searcher->nodes, ms);
-        totalNodes += searcher->nodes;
-        totalMs += ms;
-    }
-
-    std::printf("\nDepth           : %d\n", depth);
-    std::printf("Total time (ms) : %" PRId64 "\n", totalMs);
-    std::printf("Nodes searched  : %" PRId64 "\n", totalNodes);
-    std::printf("Nodes/second    : %" PRId64 "\n", totalNodes * 1000 / (totalMs > 0 ? totalMs : 1));
+    runBench(depth);
     return 0;
 }

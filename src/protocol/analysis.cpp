@@ -16,6 +16,7 @@
 //   go        starts   nothing, likewise
 //   otherwise          as in the command table, or a move as in force mode;
 //                      a new search follows a line that changed the position
+//                      or what is searched in it (exclude, include, option)
 //                      or stopped the search
 //
 // While the search runs, every line is looked at as it arrives (input_watch.h).
@@ -48,11 +49,14 @@ namespace {
 constexpr int ANALYSIS_DEPTH = SEARCH_PLY_LIMIT;
 
 // Commands carried out at once while the search runs.
-constexpr std::string_view AT_ONCE[] = {"xboard", "level", "st",     "sd",       "time",
-                                        "otim",   "post",  "nopost", "protover", "ping"};
-// Commands that change the position, so that a new search follows them; so
-// does any line that makes or takes back a move (the history's length moves).
-constexpr std::string_view NEW_POSITION[] = {"new", "white", "black", "setboard"};
+constexpr std::string_view AT_ONCE[] = {"xboard", "level",    "st",       "sd",     "time",   "otim",     "post",
+                                        "nopost", "protover", "ping",     "?",      "random", "computer", "name",
+                                        "rating", "draw",     "nps",      "hard",   "easy",   "result",   "accepted",
+                                        "rejected"};
+// Commands that change the position or what is searched in it, so that a new
+// search follows them; so does any line that makes or takes back a move (the
+// history's length moves).
+constexpr std::string_view NEW_SEARCH[] = {"new", "white", "black", "setboard", "exclude", "include", "option"};
 
 bool isOneOf(std::string_view word, const auto& words) {
     for (std::string_view w : words) {
@@ -208,7 +212,7 @@ void carryOut(Analysis& a) {
     const int gamePly = loop.position.gamePly;
     dispatch(loop);
     keepForceMode(loop);
-    if ((command != nullptr && isOneOf(command->word, NEW_POSITION)) || loop.position.gamePly != gamePly)
+    if ((command != nullptr && isOneOf(command->word, NEW_SEARCH)) || loop.position.gamePly != gamePly)
         a.searchWanted = true;
 }
 

@@ -126,9 +126,15 @@ void applyTime(std::string_view line, ClockSettings& clock) {
     }
 }
 
+SearchLimits clockSearchLimits(const ClockSettings& clock) {
+    return clockLimits(clock.movesMade, clock.increment, clock.movesPerControl, clock.timeLeft,
+                       clock.charge.bounded(clock.timeLeft));
+}
+
+// A depth limit takes the clock's place: the clock does not limit the search.
 SearchLimits searchLimits(const ClockSettings& clock) {
-    SearchLimits limits =
-        clockLimits(clock.movesMade, clock.increment, clock.movesPerControl, clock.timeLeft, clock.charge.value());
+    if (clock.maxDepth <= 0) return clockSearchLimits(clock);
+    SearchLimits limits;
     limits.depth = clock.maxDepth;
     return limits;
 }

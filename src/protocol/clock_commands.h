@@ -33,9 +33,11 @@ void applySd(std::string_view line, ClockSettings& clock);    // sd DEPTH
 void applyTime(std::string_view line, ClockSettings& clock);  // time CENTISECONDS
 
 // The limits of the engine's next search: the timed driver on the clock, with
-// the charge per move learned so far, or the fixed-depth driver once a depth
-// is set.
+// the charge per move learned so far, or the fixed-depth driver alone once a
+// depth is set.
 SearchLimits searchLimits(const ClockSettings& clock);
+// The clock's limits whatever the depth limit ("hint" searches on the clock).
+SearchLimits clockSearchLimits(const ClockSettings& clock);
 
 // A decimal integer with an optional leading minus, clamped to 32 bits; none
 // for any other text.

@@ -5,6 +5,7 @@
 
 #include "position/move.h"
 #include "protocol/clock_commands.h"
+#include "protocol/engine_options.h"
 
 class LineReader;
 class Position;
@@ -22,14 +23,16 @@ constexpr int NO_COLOR = EMPTY;
 // loop (analysis.h) carry out lines with the same handlers on the same state.
 struct Loop {
     Loop(Position& position, Searcher& searcher, LineReader& input)
-        : position(position), searcher(searcher), input(input) {}
+        : position(position), searcher(searcher), input(input), settings(searcher) {}
 
     Position& position;
     Searcher& searcher;
     LineReader& input;
     int engineColor = NO_COLOR;
     ClockSettings clock;
+    EngineSettings settings;  // as "option" sets them
     bool post = true;
+    bool ponder = false;  // "hard": think on the opponent's time; "easy" (the start) not
     std::string line;  // the line being carried out
     bool quit = false;
     int exitCode = 0;  // once quit is set

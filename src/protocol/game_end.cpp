@@ -24,13 +24,15 @@ bool findsALegalMove(Position& position) {
     return false;
 }
 
+const char* mateOrStalemateLine(const Position& position) {
+    if (!position.inCheck(position.sideToMove)) return "1/2-1/2 {Stalemate}\n";
+    return position.sideToMove == BLACK ? "1-0 {Black mated}\n" : "0-1 {White mated}\n";
+}
+
 // At most one line, in this precedence: mate or stalemate, repetition, the
 // fifty-move rule, insufficient material. The position is left as it was.
 const char* resultLine(Position& position, bool (*hasLegalMove)(Position&)) {
-    if (!hasLegalMove(position)) {
-        if (!position.inCheck(position.sideToMove)) return "1/2-1/2 {Stalemate}\n";
-        return position.sideToMove == BLACK ? "1-0 {Black mated}\n" : "0-1 {White mated}\n";
-    }
+    if (!hasLegalMove(position)) return mateOrStalemateLine(position);
     if (position.sameSideRepetitionCount() == 3) return "1/2-1/2 {Draw by repetition}\n";
     if (position.fiftyCount >= 100) return "1/2-1/2 {Draw by fifty move rule}\n";
     if (position.insufficientMaterial()) return "1/2-1/2 {Draw insufficient material}\n";
@@ -45,6 +47,10 @@ void Main::checkGameEnd(Position& position) {
 }
 
 const char* Main::gameResult(Position& position) { return resultLine(position, triesALegalMove); }
+
+const char* Main::noMoveResult(Position& position) {
+    return findsALegalMove(position) ? nullptr : mateOrStalemateLine(position);
+}
 
 bool Main::gameHasEnded(Position& position) { return resultLine(position, findsALegalMove) != nullptr; }
 

@@ -4,8 +4,8 @@
 
 #include "search/searcher.h"
 
-InputWatch::InputWatch(Searcher& searcher, LineReader& input, Decide decide, void* context)
-    : searcher(searcher), input(input), decide(decide), context(context), lastLook(INT64_MIN) {
+InputWatch::InputWatch(Searcher& searcher, LineReader& input, Decide decide, void* context, AtEnd atEnd)
+    : searcher(searcher), input(input), decide(decide), context(context), atEnd(atEnd), lastLook(INT64_MIN) {
     searcher.inputCheck = {stops, this};
 }
 
@@ -16,14 +16,18 @@ InputWatch::~InputWatch() { searcher.inputCheck = {}; }
 bool InputWatch::stops(void* self, int64_t now) {
     InputWatch& watch = *static_cast<InputWatch*>(self);
     if (watch.stopped) return true;
-    if (now == watch.lastLook) return false;
+    if (watch.finished || now == watch.lastLook) return false;
     watch.lastLook = now;
     return watch.look();
 }
 
 bool InputWatch::look() {
     while (input.lineWaiting()) {
-        if (!input.takeWaitingLine(line)) return stopped = true;  // the end, or a failed read
+        if (!input.takeWaitingLine(line)) {  // the end, or a failed read
+            if (atEnd == nullptr || atEnd(context)) return stopped = true;
+            finished = true;
+            return false;
+        }
         const LineAction action = decide(context, line);
         if (action == LineAction::ANSWERED) continue;
         input.keep(std::move(line));

@@ -25,7 +25,10 @@ enum class LineAction {
 // ahead of the lines kept before it (answer at once only what does not
 // depend on them). After a stop, no more lines are taken. The end of input,
 // or a failed read, stops the search with nothing kept: the loop's next
-// readLine reports it.
+// readLine reports it. A mode may decide otherwise with an `atEnd` function:
+// when it returns false the search runs on and the watch takes no more
+// lines, leaving the end (or the failure) for the loop's next readLine after
+// the lines kept.
 //
 // A mode uses it as in
 //
@@ -39,8 +42,10 @@ enum class LineAction {
 class InputWatch {
 public:
     using Decide = LineAction (*)(void* context, const std::string& line);
+    // Called once the input has nothing more to give; true stops the search.
+    using AtEnd = bool (*)(void* context);
 
-    InputWatch(Searcher& searcher, LineReader& input, Decide decide, void* context);
+    InputWatch(Searcher& searcher, LineReader& input, Decide decide, void* context, AtEnd atEnd = nullptr);
     ~InputWatch();
     InputWatch(const InputWatch&) = delete;
     InputWatch& operator=(const InputWatch&) = delete;
@@ -50,8 +55,10 @@ private:
     LineReader& input;
     Decide decide;
     void* context;
+    AtEnd atEnd;
     int64_t lastLook;
     bool stopped = false;
+    bool finished = false;  // the input has nothing more, and the search runs on
     std::string line;
 
     static bool stops(void* self, int64_t now);

@@ -49,6 +49,10 @@ public:
     // A line taken that readLine should give out again, after any kept
     // before it and ahead of the rest of the input.
     void keep(std::string line);
+    // Whether lines kept wait for readLine, ahead of the rest of the input.
+    bool holdsKeptLines() const { return !kept.empty(); }
+    // Whether the input has ended; its last line may still wait in the buffer.
+    bool inputEnded() const { return ended; }
 
 private:
     int fd;

@@ -26,6 +26,9 @@ public:
     // Index of the root move named by a book text, or -1. The characters are
     // checked; promotion letters are upper case.
     static int findMove(const Position& position, std::string_view text);
+    // Index of the legal root move whose coordinate text (e2e4, e7e8q) is
+    // exactly `text`, or -1: how the front ends name root moves to search.
+    static int findLegalRootMove(Position& position, std::string_view text);
 
     // Prints the result line, if any, for the position after a game move.
     static void checkGameEnd(Position& position);
@@ -35,6 +38,9 @@ public:
     // The result line, if any (nullptr while the game goes on). The test makes
     // and takes back a trial move, which may reorder the piece lists.
     static const char* gameResult(Position& position);
+    // The mate or stalemate line when the side to move has no legal move,
+    // else nullptr. Makes no trial move.
+    static const char* noMoveResult(Position& position);
 
     // A game move needs one history entry, and the game-end test that follows
     // it makes one trial move that needs another.

@@ -15,12 +15,14 @@ void MoveCharge::engineMoved(int timeLeft, int increment, int64_t thinkingMs) {
     clockCurrent = false;
     expectedReading = int64_t{timeLeft} + increment - thinkingMs;
     thinking = thinkingMs;
+    clockBefore = timeLeft;
 }
 
-// A clock that rose instead (a new control, a fixed time per move) is no sample.
+// A clock that rose instead (a new control, a fixed time per move) is no
+// sample, nor is a fall that no move explains.
 void MoveCharge::clockRead(int timeLeft) {
     const int64_t beyond = expectedReading - timeLeft;
-    if (awaitingReading && beyond >= 0) {
+    if (awaitingReading && beyond >= 0 && beyond <= clockBefore / CLOCK_SHARE_DIVISOR) {
         const int64_t fall = beyond + thinking;
         beyondThinking.add(beyond);
         if (2 * beyond > thinking) quickMoves.add(fall);
@@ -39,4 +41,8 @@ int MoveCharge::value() const {
     const int learned = std::max(beyondThinking.largest(), quickMoves.largest());
     if (cheapestFall < 0) return learned;
     return std::max(learned, static_cast<int>(std::min<int64_t>(cheapestFall, CHEAPEST_FALL_HELD)));
+}
+
+int MoveCharge::bounded(int timeLeft) const {
+    return std::min(value(), std::max(timeLeft, 0) / CLOCK_SHARE_DIVISOR);
 }

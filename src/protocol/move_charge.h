@@ -32,9 +32,16 @@
 //   a clock short enough for the charge to matter; the budget, shrinking
 //   there, soon brings on quicker moves and so a truer figure.
 // The charge is the largest of the three figures.
+//
+// A fall no single move explains is no sample: one beyond the thinking and
+// the increment by more than a quarter of the clock the move started from (a
+// new game on an old clock, an increment announced and not given). And the
+// charge the drivers get is at most a quarter of the time left, so that no
+// figure, however it was learned, leaves the engine nothing to think with.
 class MoveCharge {
 public:
     static constexpr int CHEAPEST_FALL_HELD = 100;
+    static constexpr int CLOCK_SHARE_DIVISOR = 4;
 
     // The engine moved `thinking` ms after it started on a clock of
     // `timeLeft` ms; the front end then adds `increment`. Only a clock read
@@ -48,6 +55,8 @@ public:
     void forget() { *this = MoveCharge{}; }
     // Milliseconds; 0 before the first sample.
     int value() const;
+    // value(), at most a quarter of `timeLeft`.
+    int bounded(int timeLeft) const;
 
 private:
     static constexpr int SAMPLES = 16;
@@ -64,4 +73,5 @@ private:
     bool awaitingReading = false;
     int64_t expectedReading = 0;  // what the next reading would be with no charge
     int64_t thinking = 0;         // of the move that reading follows
+    int64_t clockBefore = 0;      // when that move began
 };

@@ -62,3 +62,11 @@ int Main::findMove(const Position& position, std::string_view text) {
     const char letter = text.size() > 4 ? text[4] : 'Q';
     return findRootMove(position, from, to, letter, 'N', 'B', 'R');
 }
+
+int Main::findLegalRootMove(Position& position, std::string_view text) {
+    for (int i = 0; i < position.rootMoveCount(); ++i) {
+        const Move& move = position.moveStack[i];
+        if (move.toText() == text && position.isLegal(move)) return i;
+    }
+    return -1;
+}

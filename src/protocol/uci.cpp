@@ -5,23 +5,35 @@
 //   uci         id name, id author, the options, uciok
 //   debug       passed over
 //   isready     readyok
-//   setoption   name NAME [value VALUE]; NAME is OwnBook or Move Overhead,
-//               in any case
+//   setoption   name NAME [value VALUE]; NAME, in any case, one of the
+//               options of engine_options.cpp that UCI shows
 //   ucinewgame  a new game, as "new" in xboard mode; no output
 //   position    startpos | fen FEN, then [moves M1 M2 ...]: the game from
-//               scratch
+//               scratch; words where "moves" belongs are reported and
+//               passed over
 //   go          searches the position within the limits the words give
 //               (wtime btime winc binc movestogo depth nodes movetime
-//               infinite), then prints bestmove
+//               infinite ponder), among the root moves after searchmoves if
+//               given, then prints bestmove, with "ponder REPLY" when the
+//               line has a second move; depth, nodes and movetime out of
+//               range are reported and the nearest value in range is used.
+//               The book answers only a go that plays a game: with a clock
+//               or a move time, and with none of infinite, depth, nodes,
+//               mate, ponder and searchmoves, while UCI_AnalyseMode is off
 //   stop        ends the search; nothing when there is none
-//   ponderhit   passed over
+//   ponderhit   passed over when not pondering
 //   quit        ends the program
 //   otherwise   info string Unknown command: LINE
 //
+// Every refusal quotes at most the start of what it refuses (refusal_quote.h).
+//
 // While a search runs the input is looked at where the search looks at the
-// clock: "isready" is answered at once, "ponderhit" passed over, "stop" and
-// "quit" end the search, and every other line is carried out after it, in
-// order.
+// clock: "isready" is answered at once, "ponderhit" turns a ponder search
+// (go ponder: the position after the reply the engine expects, searched with
+// no deadline and no result until the front end says) into the search of the
+// engine's move with its time counted from then, "stop" and "quit" end the
+// search, and every other line is carried out after it, in order. With
+// UCI_LimitStrength the searches of "go" (but "go infinite") play at UCI_Elo.
 //
 // The position, the drivers, the book and the move notation are the xboard
 // mode's own; only the words and the output differ. No move, hint or result
@@ -29,25 +41,28 @@
 #include "protocol/uci.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "position/position.h"
 #include "protocol/clock_commands.h"
+#include "protocol/engine_options.h"
 #include "protocol/input_watch.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
+#include "protocol/refusal_quote.h"
 #include "protocol/move_charge.h"
 #include "search/clock.h"
 #include "search/iterative_deepening.h"
 #include "search/search_limits.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 
 namespace {
-
-constexpr int MOVE_OVERHEAD_MAX = 5000;
 
 // A game as "position" gave it: the start position or a FEN, and the moves
 // made from there.
@@ -59,20 +74,30 @@ struct Game {
 
 struct Uci {
     Uci(Position& position, Searcher& searcher, LineReader& input)
-        : position(position), searcher(searcher), input(input) {}
+        : position(position), searcher(searcher), input(input), settings(searcher) {}
 
     Position& position;
     Searcher& searcher;
     LineReader& input;
-    bool ownBook = true;
-    int moveOverhead = TIME_RESERVE_MS;
+    EngineSettings settings;
     // The front end's charge per move, learned from the clock that each go
     // gives after a move, as in xboard mode; Move Overhead is the least.
     MoveCharge charge;
     Game game;  // the last game set up without a fault
+    // The game as the last go on the clock found it and the move it chose:
+    // the next go's clock is a sample of the charge only in the game that
+    // move and one reply lead to.
+    bool engineMoved = false;
+    Game gameBeforeMove;
+    std::string engineMove;
     std::string line;
     std::vector<std::string_view> words;
     bool stopped = false;  // a "stop" came during the search
+    // A "go ponder" search that no "ponderhit" has yet made the search of
+    // the engine's move, and the limits that the hit gives it.
+    bool pondering = false;
+    SearchLimits ponderLimits;
+    int64_t hitTime = 0;
     bool quit = false;
     int exitCode = 0;  // once quit is set
 };
@@ -83,7 +108,6 @@ void send(const std::string& text) {
     std::fflush(stdout);
 }
 
-// Not built as one text: the text may hold a line of any length.
 void sendInfo(const std::string& text) {
     std::fputs("info string ", stdout);
     send(text);
@@ -118,13 +142,6 @@ std::string joinWords(const std::vector<std::string_view>& words, size_t from, s
     return text;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
-}
-
 // --- Output of a search -------------------------------------------------
 
 // A side mated at ply p scores p - MATE_SCORE, so the root sees MATE_SCORE - p
@@ -137,40 +154,46 @@ std::string scoreText(int score) {
 
 void printInfo(const Thinking& t) {
     const int64_t nps = t.nodes * 1000 / std::max<int64_t>(t.elapsedMs, 1);
-    std::string text = "info depth " + std::to_string(t.depth) + " score " + scoreText(t.score) + " time " +
+    std::string text = "info depth " + std::to_string(t.depth);
+    if (t.multiPV > 0) text += " multipv " + std::to_string(t.multiPV);
+    text += " score " + scoreText(t.score) + " time " +
                        std::to_string(t.elapsedMs) + " nodes " + std::to_string(t.nodes) + " nps " +
                        std::to_string(nps);
     for (int i = 0; i < t.length && !t.line[i].isNone(); ++i) text += (i == 0 ? " pv " : " ") + t.line[i].toText();
     send(text);
 }
 
-void sendBestMove(const Move& move) { send("bestmove " + (move.isNone() ? std::string("0000") : move.toText())); }
+// A book move is not searched, but a runner wants a score before every
+// bestmove: the static evaluation after the move, from the side to move,
+// announced as depth 0.
+void printBookMove(Position& position, const Move& move) {
+    if (!position.makeMove(move)) return;
+    const int score = -position.evaluate();
+    position.takeBack();
+    printInfo({0, score, 0, 0, &move, 1});
+}
+
+// With the reply the engine expects whenever its line has one, as front ends
+// that ponder expect (and others pass over).
+void sendBestMove(const Move& move, const Move& reply) {
+    if (move.isNone()) send("bestmove 0000");
+    else if (reply.isNone()) send("bestmove " + move.toText());
+    else send("bestmove " + move.toText() + " ponder " + reply.toText());
+}
 
 // --- Handlers -------------------------------------------------------------
 
 void onUci(Uci&) {
     send("id name Tolvarin 0.6.2");
     send("id author the Tolvarin authors");
-    send("option name OwnBook type check default true");
-    send("option name Move Overhead type spin default " + std::to_string(TIME_RESERVE_MS) + " min 0 max " +
-         std::to_string(MOVE_OVERHEAD_MAX));
+    for (const EngineOption& option : engineOptions()) {
+        if (option.shownIn & UCI_PROTOCOL) send(uciOptionLine(option));
+    }
     send("uciok");
 }
 
 void onDebug(Uci&) {}
 void onIsready(Uci&) { send("readyok"); }
-
-void setOwnBook(Uci& uci, const std::string& value) {
-    if (equalsIgnoringCase(value, "true")) uci.ownBook = true;
-    else if (equalsIgnoringCase(value, "false")) uci.ownBook = false;
-    else sendInfo("OwnBook takes true or false, not \"" + value + "\"");
-}
-
-void setMoveOverhead(Uci& uci, const std::string& value) {
-    const auto ms = readDecimal(value);
-    if (ms && *ms >= 0 && *ms <= MOVE_OVERHEAD_MAX) uci.moveOverhead = *ms;
-    else sendInfo("Move Overhead takes milliseconds from 0 to 5000, not \"" + value + "\"");
-}
 
 // setoption name NAME [value VALUE]: both may hold blanks.
 void onSetoption(Uci& uci) {
@@ -182,9 +205,18 @@ void onSetoption(Uci& uci) {
     const size_t valueAt = std::find(w.begin() + 2, w.end(), "value") - w.begin();
     const std::string name = joinWords(w, 2, valueAt);
     const std::string value = valueAt < w.size() ? joinWords(w, valueAt + 1, w.size()) : "";
-    if (equalsIgnoringCase(name, "OwnBook")) setOwnBook(uci, value);
-    else if (equalsIgnoringCase(name, "Move Overhead")) setMoveOverhead(uci, value);
-    else sendInfo("No such option: " + name);
+    const EngineOption* option = findOption(name, UCI_PROTOCOL);
+    if (option == nullptr) {
+        sendInfo("No such option: " + quoteRefused(name));
+        return;
+    }
+    const std::optional<int> v = readOptionValue(*option, value, UCI_PROTOCOL);
+    if (!v) {
+        sendInfo(uciValueRefusal(*option, value));
+        return;
+    }
+    option->set(uci.settings, *v);
+    if (!uci.settings.notice.empty()) sendInfo(std::exchange(uci.settings.notice, {}));
 }
 
 // Position::reset forgets the iteration timings, which belong to the game:
@@ -211,7 +243,7 @@ void playMoves(Uci& uci, Game& game) {
     for (size_t i = 0; i < game.moves.size(); ++i) {
         const int index = Main::lookupMoveLine(position, game.moves[i]);
         if (index < 0 || !Main::hasRoomForGameMove(position) || !position.makeMove(position.moveStack[index])) {
-            sendInfo("Illegal move: " + game.moves[i]);
+            sendInfo("Illegal move: " + quoteRefused(game.moves[i]));
             game.moves.resize(i);
             return;
         }
@@ -229,7 +261,17 @@ bool setUpGame(Uci& uci, Game& game) {
     return true;
 }
 
-// position startpos [moves ...] | position fen FEN [moves ...]
+// A FEN has at most this many fields; the set-up reads the first four.
+constexpr size_t FEN_FIELDS = 6;
+
+// The words from `from` up to `to` as they stand in the line.
+std::string_view lineSpan(const std::vector<std::string_view>& words, size_t from, size_t to) {
+    const char* begin = words[from].data();
+    return {begin, static_cast<size_t>(words[to - 1].data() + words[to - 1].size() - begin)};
+}
+
+// position startpos [moves ...] | position fen FEN [moves ...]. Words
+// between the position and "moves" (or the end) are reported and passed over.
 void onPosition(Uci& uci) {
     const auto& w = uci.words;
     const bool startpos = w.size() > 1 && w[1] == "startpos";
@@ -238,9 +280,14 @@ void onPosition(Uci& uci) {
         return;
     }
     const size_t movesAt = std::find(w.begin() + 2, w.end(), "moves") - w.begin();
+    const size_t positionEnd = startpos ? 2 : std::min(movesAt, 2 + FEN_FIELDS);
+    if (positionEnd < movesAt) {
+        sendInfo(std::string("position takes moves after ") + (startpos ? "startpos" : "the FEN") + ", not \"" +
+                 quoteRefused(lineSpan(w, positionEnd, movesAt)) + "\": passed over");
+    }
     Game game;
     game.fromStart = startpos;
-    if (!startpos) game.fen = joinWords(w, 2, movesAt);
+    if (!startpos) game.fen = joinWords(w, 2, positionEnd);
     for (size_t i = movesAt + 1; i < w.size(); ++i) game.moves.emplace_back(w[i]);
     const KeptTimings timings(uci.searcher);
     if (!setUpGame(uci, game)) {
@@ -253,17 +300,21 @@ void onPosition(Uci& uci) {
 
 void onUcinewgame(Uci& uci) {
     uci.charge.forget();
+    uci.engineMoved = false;
     uci.position.reset();
     uci.position.generateMoves();
     uci.game = Game{};
 }
 
-// The words of "go" that take a number.
-struct GoNumbers {
+// The words of "go": those that take a number, those that stand alone, and
+// the moves after searchmoves.
+struct GoWords {
     std::optional<int> wtime, btime, winc, binc, movestogo, depth, nodes, movetime;
+    bool infinite = false, ponder = false, mate = false, searchMovesGiven = false;
+    std::vector<std::string_view> searchMoves;
 };
 
-std::optional<int>* numberSlot(GoNumbers& numbers, std::string_view word) {
+std::optional<int>* numberSlot(GoWords& numbers, std::string_view word) {
     if (word == "wtime") return &numbers.wtime;
     if (word == "btime") return &numbers.btime;
     if (word == "winc") return &numbers.winc;
@@ -276,69 +327,149 @@ std::optional<int>* numberSlot(GoNumbers& numbers, std::string_view word) {
 }
 
 bool isGoWord(std::string_view word) {
-    GoNumbers scratch;
+    GoWords scratch;
     return numberSlot(scratch, word) != nullptr || word == "infinite" || word == "ponder" || word == "searchmoves" ||
            word == "mate";
 }
 
+// The numbers of "go" that must lie in a range: a number outside it gets an
+// info string, and the nearest one in range is used, so that a bestmove
+// follows (depth 0 or nodes 0 would otherwise mean no limit at all).
+struct GoRange {
+    std::string_view word;
+    int least, most;
+};
+constexpr int LARGEST_NUMBER = std::numeric_limits<int>::max();
+constexpr GoRange GO_RANGES[] = {
+    {"depth", 1, SEARCH_PLY_LIMIT},
+    {"nodes", 1, LARGEST_NUMBER},
+    {"movetime", 1, LARGEST_NUMBER},
+};
+
+int inRange(std::string_view word, int value, std::string_view text) {
+    for (const GoRange& range : GO_RANGES) {
+        if (word != range.word || (value >= range.least && value <= range.most)) continue;
+        const int nearest = value < range.least ? range.least : range.most;
+        const std::string takes = std::to_string(range.least) +
+                                  (range.most == LARGEST_NUMBER ? " or more" : " to " + std::to_string(range.most));
+        sendInfo("go " + std::string(word) + " takes " + takes + ", not " + quoteRefused(text) + ": " +
+                 std::string(word) + " " + std::to_string(nearest));
+        return nearest;
+    }
+    return value;
+}
+
 // Reads the words after "go"; the ones it does not use are reported and passed
 // over, with their arguments.
-GoNumbers readGoWords(Uci& uci, bool& infinite) {
-    GoNumbers numbers;
+GoWords readGoWords(Uci& uci) {
+    GoWords numbers;
     const auto& w = uci.words;
     for (size_t i = 1; i < w.size(); ++i) {
-        const std::string word(w[i]);
+        const std::string_view word = w[i];
         if (word == "infinite") {
-            infinite = true;
+            numbers.infinite = true;
         } else if (word == "ponder") {
-            sendInfo("ponder is not supported: searching as for a move");
+            numbers.ponder = true;
         } else if (word == "searchmoves") {
-            sendInfo("searchmoves is not supported: searching every move");
-            while (i + 1 < w.size() && !isGoWord(w[i + 1])) ++i;
+            numbers.searchMovesGiven = true;
+            while (i + 1 < w.size() && !isGoWord(w[i + 1])) numbers.searchMoves.push_back(w[++i]);
         } else if (std::optional<int>* slot = numberSlot(numbers, word); slot || word == "mate") {
             const std::optional<int> value = i + 1 < w.size() ? readDecimal(w[i + 1]) : std::nullopt;
             if (!value) {
                 const bool argument = i + 1 < w.size() && !isGoWord(w[i + 1]);
-                sendInfo("go " + word + " takes a number" + (argument ? ", not \"" + std::string(w[++i]) + "\"" : ""));
+                const std::string refused = argument ? ", not \"" + quoteRefused(w[++i]) + "\"" : "";
+                sendInfo("go " + std::string(word) + " takes a number" + refused);
                 continue;
             }
             ++i;
-            if (slot) *slot = value;
-            else sendInfo("mate is not supported: searching as for a move");
+            if (slot) {
+                *slot = inRange(word, *value, w[i]);
+            } else {
+                numbers.mate = true;
+                sendInfo("mate is not supported: searching as for a move");
+            }
         } else {
-            sendInfo("go does not know: " + word);
+            sendInfo("go does not know: " + quoteRefused(word));
         }
     }
     return numbers;
 }
 
-// The engine's own clock is read for the charge too; a go without it leaves
-// no sample to compare the next one with.
-SearchLimits limitsOf(Uci& uci, const GoNumbers& go, bool infinite) {
+// Whether `game` is `before` and two more moves, the first of them `move`.
+bool followsByMoveAndReply(const Game& game, const Game& before, const std::string& move) {
+    const size_t made = before.moves.size();
+    return game.fromStart == before.fromStart && game.fen == before.fen && game.moves.size() == made + 2 &&
+           std::equal(before.moves.begin(), before.moves.end(), game.moves.begin()) && game.moves[made] == move;
+}
+
+// The engine's own clock is read for the charge too: a sample only when this
+// go follows the engine's last move on the clock by one reply (so the clock
+// is the same side's). One engine playing both colours, positions out of
+// sequence or a new game without ucinewgame leave no sample.
+SearchLimits limitsOf(Uci& uci, const GoWords& go) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
     const std::optional<int> timeLeft = white ? go.wtime : go.btime;
-    if (timeLeft) {
+    if (timeLeft && uci.engineMoved && followsByMoveAndReply(uci.game, uci.gameBeforeMove, uci.engineMove)) {
         uci.charge.clockRead(*timeLeft);
+    } else {
+        uci.charge.clockSet();
+    }
+    if (timeLeft) {
         limits.clock = true;
         limits.timeLeft = *timeLeft;
         limits.increment = (white ? go.winc : go.binc).value_or(0);
         if (go.movestogo && *go.movestogo > 0) limits.movesToGo = *go.movestogo;
-    } else {
-        uci.charge.clockSet();
+        limits.charge = std::max(uci.charge.bounded(*timeLeft), uci.settings.moveOverhead);
     }
-    limits.charge = std::max(uci.charge.value(), uci.moveOverhead);
-    limits.reserve = uci.moveOverhead;
+    limits.reserve = uci.settings.moveOverhead;
     limits.depth = go.depth.value_or(0);
     if (go.nodes) limits.nodes = std::max(*go.nodes, 0);
     if (go.movetime) limits.moveTime = std::max(*go.movetime, 0);
-    limits.infinite = infinite;
+    limits.infinite = go.infinite;
+    limits.strength = go.infinite ? 0 : uci.settings.strength();
+    limits.ponder = go.ponder;
     return limits;
+}
+
+// A go that plays a game, on a clock or a move time; every other go is
+// analysis, which the book would leave with nothing to show.
+bool bookMayAnswer(const GoWords& go) {
+    const bool playing = go.wtime || go.btime || go.movetime;
+    return playing && !go.infinite && !go.depth && !go.nodes && !go.mate && !go.ponder && !go.searchMovesGiven;
+}
+
+// searchmoves: the root searches only the legal moves named, each in its
+// coordinate text; the others are passed over. Naming none leaves nothing
+// to search.
+void restrictRootMoves(Uci& uci, const GoWords& go) {
+    RootFilter& filter = uci.searcher.rootFilter;
+    filter.clear();
+    if (!go.searchMovesGiven) return;
+    Position& position = uci.position;
+    RootFilter named;
+    for (std::string_view text : go.searchMoves) {
+        const int index = Main::findLegalRootMove(position, text);
+        if (index < 0) sendInfo("searchmoves: " + quoteRefused(text) + " is not a legal move here, passed over");
+        else named.exclude(position.moveStack[index]);
+    }
+    for (int i = 0; i < position.rootMoveCount(); ++i) {
+        if (!named.excludes(position.moveStack[i])) filter.exclude(position.moveStack[i]);
+    }
 }
 
 std::string_view firstWord(const std::string& line) {
     const auto words = splitWords(line, 1);
     return words.empty() ? std::string_view{} : words[0];
+}
+
+// The ponder search becomes the search of the engine's move, its time
+// counted from now; a ponderhit at any other time is passed over.
+void ponderHit(Uci& uci) {
+    if (!uci.pondering) return;
+    uci.pondering = false;
+    uci.hitTime = Clock::nowMs();
+    uci.searcher.ponderHit(uci.ponderLimits);
 }
 
 LineAction duringSearch(void* context, const std::string& line) {
@@ -348,7 +479,10 @@ LineAction duringSearch(void* context, const std::string& line) {
         send("readyok");
         return LineAction::ANSWERED;
     }
-    if (command == "ponderhit") return LineAction::ANSWERED;
+    if (command == "ponderhit") {
+        ponderHit(uci);
+        return LineAction::ANSWERED;
+    }
     if (command == "stop") {
         uci.stopped = true;
         return LineAction::STOP;
@@ -360,23 +494,25 @@ LineAction duringSearch(void* context, const std::string& line) {
     return LineAction::KEEP;
 }
 
-void search(Uci& uci, const SearchLimits& limits) {
+void search(Uci& uci, const SearchLimits& limits, bool bookMayAnswer) {
     uci.stopped = false;
     uci.searcher.stopSearch = false;  // a book move leaves it as it was
-    Main::bookEnabled = uci.ownBook && uci.game.fromStart;
+    Main::bookEnabled = uci.settings.ownBook && uci.game.fromStart && bookMayAnswer;
     {
         InputWatch watch(uci.searcher, uci.input, duringSearch, &uci);
         uci.searcher.searchWith(true, limits, uci.position);
     }
+    if (uci.searcher.bookMove) printBookMove(uci.position, uci.searcher.bestMove());
     // A stop in the first iteration leaves no searched move: that iteration,
     // a few milliseconds at most, is then searched to its end.
     if (uci.searcher.stopSearch && uci.searcher.iterationDepth == 1 && !uci.quit)
         uci.searcher.searchFixedDepth(true, 1, uci.position);
 }
 
-// After an infinite search that ended by itself the result waits for "stop".
-// The lines other than "isready" and "ponderhit" that come before it are held
-// for after the result.
+// After an infinite search that ended by itself the result waits for "stop";
+// after a ponder search that did, for "stop" or "ponderhit". The lines other
+// than "isready" and "ponderhit" that come before it are held for after the
+// result.
 void waitForStop(Uci& uci, std::vector<std::string>& held) {
     std::string line;
     while (true) {
@@ -391,6 +527,10 @@ void waitForStop(Uci& uci, std::vector<std::string>& held) {
             uci.quit = true;
             return;
         }
+        if (command == "ponderhit" && uci.pondering) {
+            ponderHit(uci);
+            return;
+        }
         if (command == "isready") send("readyok");
         else if (command != "ponderhit") held.push_back(line);
     }
@@ -399,16 +539,31 @@ void waitForStop(Uci& uci, std::vector<std::string>& held) {
 void dispatch(Uci& uci);
 
 void onGo(Uci& uci) {
-    bool infinite = false;
-    const GoNumbers numbers = readGoWords(uci, infinite);
-    const SearchLimits limits = limitsOf(uci, numbers, infinite);
-    const int64_t start = Clock::nowMs();
-    search(uci, limits);
-    if (limits.clock) uci.charge.engineMoved(limits.timeLeft, limits.increment, Clock::nowMs() - start);
+    const GoWords go = readGoWords(uci);
+    const SearchLimits limits = limitsOf(uci, go);
+    restrictRootMoves(uci, go);
+    uci.pondering = go.ponder;
+    uci.ponderLimits = limits;
+    uci.hitTime = Clock::nowMs();
+    search(uci, limits, bookMayAnswer(go) && !uci.settings.analyseMode);
+    const int64_t searched = Clock::nowMs();
     std::vector<std::string> held;
-    if (infinite && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    if ((go.infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
+    // Only a move the engine was to play says what the front end charges: a
+    // ponder search that no hit made one is not, and one that it did thought
+    // from the hit on (or not at all, when the hit came after its end).
+    uci.engineMoved = limits.clock && !uci.pondering;
+    if (uci.engineMoved) {
+        const int64_t thinking = (uci.hitTime > searched ? Clock::nowMs() : searched) - uci.hitTime;
+        uci.charge.engineMoved(limits.timeLeft, limits.increment, thinking);
+        uci.gameBeforeMove = uci.game;
+        // No move (the side to move is mated or stalemated) has no text.
+        const Move move = uci.searcher.bestMove();
+        uci.engineMove = move.isNone() ? std::string() : move.toText();
+    }
+    uci.pondering = false;
     if (uci.quit) return;
-    sendBestMove(uci.searcher.bestMove());
+    sendBestMove(uci.searcher.bestMove(), uci.searcher.ponderMove());
     for (std::string& line : held) {
         if (uci.quit) return;
         uci.line = std::move(line);
@@ -450,7 +605,7 @@ void dispatch(Uci& uci) {
             return;
         }
     }
-    sendInfo("Unknown command: " + uci.line);
+    sendInfo("Unknown command: " + quoteRefused(uci.line));
 }
 
 }  // namespace

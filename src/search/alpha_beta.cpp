@@ -7,6 +7,11 @@
 // hand-over to quiesce, the repetition test (skipped at the root) before the
 // ply limits, and the fifty-move test after the move loop, so that mate and
 // stalemate take precedence and the moves are still searched.
+//
+// FILTERED is the root of a search that leaves out the moves of rootFilter;
+// every other node, and the root of a search of every move, is the other
+// instance, which never looks at the filter.
+template <bool FILTERED>
 int Searcher::search(int depth, int alpha, int beta) {
     // Bits 10 and 12 both clear: the clock is read for 2048 of every 8192 counts.
     if (timeCheckEnabled && (nodes & 0x1400) == 0) lookAtClock();
@@ -21,11 +26,12 @@ int Searcher::search(int depth, int alpha, int beta) {
     const bool kingInCheck = p.inCheck(p.sideToMove);
     if (kingInCheck) ++depth;
     if (depth == 0) return quiesce(alpha, beta);
-    return searchMoves(depth, alpha, beta, kingInCheck);
+    return searchMoves<FILTERED>(depth, alpha, beta, kingInCheck);
 }
 
 // The node proper, apart from the entry steps above so that the many calls
 // that hand over to quiesce do not pay for this part's registers and frame.
+template <bool FILTERED>
 int Searcher::searchMoves(int depth, int alpha, int beta, bool kingInCheck) {
     Position& p = *position;
     ++nodes;
@@ -41,6 +47,9 @@ int Searcher::searchMoves(int depth, int alpha, int beta, bool kingInCheck) {
     const KingGuard guard = p.kingGuard();
     // Made, searched and taken back if makeMove accepts it; true for a cut.
     auto tryMove = [&](const Move& m) __attribute__((always_inline)) {
+        if constexpr (FILTERED) {
+            if (rootFilter.excludes(m)) return false;
+        }
         if (!p.makeMove(m, guard.unsafe, guard.targets)) return false;
         const int value = -search(depth - 1, -beta, -alpha);
         p.takeBack();
@@ -74,6 +83,9 @@ int Searcher::searchMoves(int depth, int alpha, int beta, bool kingInCheck) {
     if (p.fiftyCount >= 100) return 0;
     return alpha;
 }
+
+template int Searcher::search<false>(int depth, int alpha, int beta);
+template int Searcher::search<true>(int depth, int alpha, int beta);
 
 // In check most moves are refused without a trace (refusesWithoutTrace).
 // The rest are picked in the order of their scores: no pick of the others

@@ -1,6 +1,7 @@
 #include "search/clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 Clock::Source currentSource = nullptr;
@@ -14,3 +15,7 @@ int64_t Clock::nowMs() {
 }
 
 void Clock::setSource(Source source) { currentSource = source; }
+
+void Clock::pause(int ms) {
+    if (currentSource == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

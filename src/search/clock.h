@@ -11,4 +11,7 @@ using Source = int64_t (*)();
 int64_t nowMs();
 // nullptr restores the real clock.
 void setSource(Source source);
+// Lets about this many milliseconds pass while the engine waits: a sleep on
+// the real clock, nothing on a test's source (which moves on by itself).
+void pause(int ms);
 }  // namespace Clock

@@ -8,6 +8,7 @@
 #include "search/iterative_deepening.h"
 #include "search/search_limits.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 
 int64_t movesToGo(int movesMade, int movesPerControl) {
     if (movesPerControl <= 0) return SearchLimits::NONE;
@@ -33,8 +34,9 @@ int64_t timeBudget(const SearchLimits& limits) {
     const int64_t kept = drain * moves;
     const int64_t timeLeft = limits.timeLeft;
     if (timeLeft >= CHARGE_TAPER * kept) return budget;
-    if (timeLeft <= kept) return 0;
-    return budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept);
+    const int64_t floor = std::min({budget, drain, std::max<int64_t>(timeLeft, 0) / CHARGE_FLOOR_DIVISOR});
+    if (timeLeft <= kept) return floor;
+    return std::max(floor, budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept));
 }
 
 SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
@@ -78,36 +80,64 @@ int saturate(int64_t value) {
     return static_cast<int>(value);
 }
 
+}  // namespace
+
 void printThinking(const Searcher& searcher, int score) {
     const int64_t elapsed = Clock::nowMs() - searcher.startTime;
     searcher.thinkingPrinter({searcher.iterationDepth, score, elapsed, searcher.nodes, searcher.pv[0],
                               searcher.pvLength[0]});
 }
 
+namespace {
+
+// Best first, each with its number when several were asked for; all with
+// the time and nodes of the whole iteration.
+void printLines(const Searcher& searcher) {
+    const int64_t elapsed = Clock::nowMs() - searcher.startTime;
+    for (int k = 0; k < searcher.lineCount; ++k) {
+        const Searcher::RootLine& line = searcher.rootLines[k];
+        searcher.thinkingPrinter({searcher.iterationDepth, line.score, elapsed, searcher.nodes, line.pv, line.length,
+                                  searcher.multiPV > 1 ? k + 1 : 0});
+    }
+}
+
+bool isMateScore(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
+
 // Far enough from both ends of the clock that no difference with a reading
 // overflows.
 constexpr int64_t NO_DEADLINE = std::numeric_limits<int64_t>::max() / 4;
 
 // The soft deadline (stopTime), the hard one (ceilingTime) and the node limit
-// of a timed search that started at startTime. A move time is a hard deadline
+// of a timed search, counted from `from`. A move time is a hard deadline
 // only: iterations go on until it comes.
-void setDeadlines(Searcher& searcher, const SearchLimits& limits) {
+void setDeadlines(Searcher& searcher, const SearchLimits& limits, int64_t from) {
     searcher.stopTime = NO_DEADLINE;
     searcher.ceilingTime = NO_DEADLINE;
+    // Pondering: no deadline until the hit (ponderHit).
+    if (limits.ponder) return;
     if (limits.clock) {
-        searcher.stopTime = searcher.startTime + timeBudget(limits);
-        searcher.ceilingTime = searcher.startTime + timeCeiling(limits.timeLeft, limits.charge, limits.reserve);
+        searcher.stopTime = from + timeBudget(limits);
+        searcher.ceilingTime = from + timeCeiling(limits.timeLeft, limits.charge, limits.reserve);
     }
     if (limits.moveTime != SearchLimits::NONE)
-        searcher.ceilingTime = std::min(searcher.ceilingTime, searcher.startTime + limits.moveTime);
+        searcher.ceilingTime = std::min(searcher.ceilingTime, from + limits.moveTime);
     searcher.nodeLimit = limits.nodes == SearchLimits::NONE ? std::numeric_limits<int64_t>::max() : limits.nodes;
 }
 
+}  // namespace
+
 // The start both drivers share. Returns false when the book supplied the move,
 // which is then the result and nothing is searched.
+// So it does, with no move, when the root filter leaves out every legal
+// move. The book answers only a search of every root move.
 bool beginSearch(Searcher& searcher, Position& position) {
-    searcher.pv[0][0] = OpeningBook::probe(position);
-    if (!searcher.pv[0][0].isNone()) return false;
+    searcher.pv[0][0] = searcher.rootFilter.empty() ? OpeningBook::probe(position) : Move{};
+    searcher.bookMove = !searcher.pv[0][0].isNone();
+    if (searcher.bookMove) return false;
+    if (!searcher.prepareLines(position)) {
+        searcher.completedMove = Move{};
+        return false;
+    }
     searcher.position = &position;
     // An input check is looked at from the first iteration on; the timed
     // driver's limits only from its second.
@@ -116,6 +146,7 @@ bool beginSearch(Searcher& searcher, Position& position) {
     searcher.timeRanOut = false;
     searcher.stopSearch = false;
     searcher.completedMove = Move{};
+    searcher.completedReply = Move{};
     searcher.startTime = Clock::nowMs();
     position.searchPly = 0;
     searcher.nodes = 0;
@@ -130,35 +161,29 @@ bool beginSearch(Searcher& searcher, Position& position) {
     return true;
 }
 
-}  // namespace
-
 // Iteration 1 is never cut. From iteration 2 on an iteration starts only when
 // the time left exceeds its expected duration and the ceiling has not been
 // reached, and one that the clock cuts is discarded: the move of the last
 // completed iteration stands.
 void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& target) {
     if (!beginSearch(*this, target)) return;
-    setDeadlines(*this, limits);
+    setDeadlines(*this, limits, startTime);
+    const int lastDepth = limits.depth > 0 ? std::min(limits.depth, MAX_TIMED_DEPTH) : MAX_TIMED_DEPTH;
 
     iterationDepth = 1;
-    followPV = true;
     int64_t t0 = Clock::nowMs();
-    int score = search(1, -MATE_SCORE, MATE_SCORE);
-    if (stopSearch) return;  // cut only by an input check or the node budget
+    if (!searchIteration(1)) return;  // cut only by an input check or the node budget
     recordIterationTime(saturate(Clock::nowMs() - t0), 1);
-    if (post) printThinking(*this, score);
-    completedMove = pv[0][0];
+    reportIteration(post);
     iterationDepth = 2;
     timeCheckEnabled = true;
     clockStops = true;
 
-    while (true) {
+    while (iterationDepth <= lastDepth) {
         const int64_t now = Clock::nowMs();
         if (stopTime - now <= predictedTime[iterationDepth] || now >= ceilingTime) return;
-        followPV = true;
         t0 = Clock::nowMs();
-        score = search(iterationDepth, -MATE_SCORE, MATE_SCORE);
-        if (stopSearch) {
+        if (!searchIteration(iterationDepth)) {
             pv[0][0] = completedMove;
             const int64_t elapsed = Clock::nowMs() - t0;
             // An iteration the clock cut counts with 1.2 times the time it
@@ -167,11 +192,35 @@ void Searcher::searchTimed(bool post, const SearchLimits& limits, Position& targ
             return;
         }
         recordIterationTime(saturate(Clock::nowMs() - t0), iterationDepth);
-        completedMove = pv[0][0];
-        if (post) printThinking(*this, score);
+        reportIteration(post);
         ++iterationDepth;
-        if (score > MATE_BOUND || score < -MATE_BOUND || iterationDepth > MAX_TIMED_DEPTH) return;
+        if (iterationFoundMate()) return;
     }
+}
+
+void Searcher::noteCompleted() {
+    completedMove = pv[0][0];
+    completedReply = pvLength[0] > 1 ? pv[0][1] : Move{};
+}
+
+// The search goes on as it is; only its deadlines start now. The limited
+// driver's think time starts now too.
+void Searcher::ponderHit(const SearchLimits& limits) {
+    SearchLimits hit = limits;
+    hit.ponder = false;
+    const int64_t now = Clock::nowMs();
+    if (limits.strength > 0) {
+        thinkEnd = now + strengthThinkTime(hit, strengthLevel(hit.strength));
+        if (limitedByTime(hit)) ceilingTime = thinkEnd;
+        return;
+    }
+    const int64_t nodes = nodeLimit;
+    setDeadlines(*this, hit, now);
+    nodeLimit = nodes;
+    // The iteration running now began with no deadline, and its expected
+    // length, the overrun a timed search allows it, may be far beyond the
+    // budget: from the hit on no iteration runs past the budget.
+    ceilingTime = std::min(ceilingTime, stopTime);
 }
 
 void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPerControl, int timeLeft,
@@ -179,8 +228,14 @@ void Searcher::searchTimed(bool post, int movesMade, int increment, int movesPer
     searchTimed(post, clockLimits(movesMade, increment, movesPerControl, timeLeft, moveCharge), target);
 }
 
+// A depth alone is the fixed-depth driver's; with a clock, a move time or a
+// node limit it only caps the timed driver's iterations, and each of those
+// limits ends the search as it would without the depth.
 void Searcher::searchWith(bool post, const SearchLimits& limits, Position& target) {
-    if (limits.depth > 0) searchFixedDepth(post, limits.depth, target);
+    const bool otherLimit =
+        limits.clock || limits.nodes != SearchLimits::NONE || limits.moveTime != SearchLimits::NONE;
+    if (limits.strength > 0) searchLimited(post, limits, target);
+    else if (limits.depth > 0 && !otherLimit) searchFixedDepth(post, limits.depth, target);
     else searchTimed(post, limits, target);
 }
 
@@ -198,18 +253,42 @@ void Searcher::searchFixedDepth(bool post, int maxDepth, Position& target, int f
     if (!beginSearch(*this, target)) return;
     constexpr int LARGEST = std::numeric_limits<int>::max();
     for (iterationDepth = firstDepth; iterationDepth <= maxDepth; ++iterationDepth) {
-        followPV = true;
-        const int score = search(std::min(iterationDepth, LARGEST - 1), -MATE_SCORE, MATE_SCORE);
-        if (stopSearch) {
+        if (!searchIteration(std::min(iterationDepth, LARGEST - 1))) {
             if (!completedMove.isNone()) pv[0][0] = completedMove;
             return;
         }
-        completedMove = pv[0][0];
-        if (post) printThinking(*this, score);
-        const bool mate = score > MATE_BOUND || score < -MATE_BOUND;
-        if (untilMate && mate && iterationDepth >= 2) return;
+        reportIteration(post);
+        if (untilMate && iterationFoundMate() && iterationDepth >= 2) return;
         if (iterationDepth == LARGEST) return;
     }
+}
+
+// One iteration of either driver: the root searched to `depth` with the full
+// window, once for each line (multi_pv.cpp) when several are asked for or
+// root moves are left out. The drivers decide around it which depths run and
+// when they stop.
+bool Searcher::searchIteration(int depth) {
+    if (searchesLines) return searchLines(depth);
+    followPV = true;
+    iterationScore = search(depth, -MATE_SCORE, MATE_SCORE);
+    return !stopSearch;
+}
+
+// A completed iteration's move, line 1's, is the one that stands from now on.
+void Searcher::reportIteration(bool post) {
+    noteCompleted();
+    if (!post) return;
+    if (searchesLines) printLines(*this);
+    else printThinking(*this, iterationScore);
+}
+
+// Every line has a mate score: deeper iterations would change none of them.
+bool Searcher::iterationFoundMate() const {
+    if (!searchesLines) return isMateScore(iterationScore);
+    for (int k = 0; k < lineCount; ++k) {
+        if (!isMateScore(rootLines[k].score)) return false;
+    }
+    return true;
 }
 
 // The expectation of a depth is the mean of its last three durations; a depth

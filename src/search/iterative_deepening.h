@@ -43,6 +43,7 @@ struct Thinking {
     int64_t nodes;
     const Move* line;   // the principal variation: `length` moves, or fewer before a none move
     int length;
+    int multiPV = 0;    // the line's number when several lines were asked for, else 0
 };
 using ThinkingPrinter = void (*)(const Thinking&);
 

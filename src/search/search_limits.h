@@ -30,20 +30,25 @@ constexpr int TIME_RESERVE_MS = 300;
 constexpr int TIME_RESERVE_DIVISOR = 32;
 
 // The moves the timed driver keeps the front end's charge for. However fast
-// the engine plays, every move costs that charge, so in sudden death the clock
-// must hold it for the rest of the game. With the charge of this many moves
-// left the budget is gone and the engine plays depth 1, which costs next to
-// nothing, so that these moves still fit; from CHARGE_TAPER times that charge
-// down the budget falls off in proportion. A long ending alone runs 40 to 60
-// more moves. The charge is known from the first moves on (see MoveCharge),
-// so the taper has the game's middle to work in: in xboard at 0:10, board on
-// screen (75-110 ms a move, spent while the engine thinks), games of up to
-// 85 moves ended with 2 s or more, and at 0:30 one of 100 with 5 s. (With
-// the charge learned late, even 100 moves lost one game.) At 0:10 and 80 ms
-// a move the charge alone allows 125 moves. In UCI, Move Overhead (300 ms)
-// is the least charge: 18 s kept, less thinking below 54 s.
+// the engine plays, every move costs that charge (less the increment), so in
+// sudden death the clock should hold it for the rest of the game: with the
+// charge of this many moves left the budget has tapered to its floor, and
+// from CHARGE_TAPER times that charge down it falls off in proportion. A long
+// ending alone runs 40 to 60 more moves. Above CHARGE_TAPER times the charge
+// the budget is the uncharged one.
+//
+// The floor: a move at the reserve still thinks as long as the clock loses
+// to its charge beyond the increment, or a 64th of the time left when that
+// is less (CHARGE_FLOOR_DIVISOR), but never past the uncharged budget. At a
+// front end that spends its cost while the engine thinks (xboard drawing the
+// board, 75-110 ms a move), that thinking costs the clock nothing, and the
+// search still finds the mates and the stalemates that depth 1 misses; where
+// the charge is added it costs at most one more charge a move. So the engine
+// never plays depth 1 by rule while the time left exceeds the hard reserve:
+// a second holds 15 ms of thinking, depth 3 to 5 in an ending.
 constexpr int CHARGED_MOVES = 60;
 constexpr int CHARGE_TAPER = 3;
+constexpr int CHARGE_FLOOR_DIVISOR = 64;
 
 // What one search may spend, as the front end asked for it: the xboard clock
 // commands and the UCI "go" fill the same record. Every limit that is set
@@ -58,8 +63,10 @@ struct SearchLimits {
     int64_t movesToGo = NONE;       // moves to the next control, this one included; NONE: sudden death
     int charge = 0;                 // ms the front end charges per move, beyond the engine's thinking
     int reserve = TIME_RESERVE_MS;  // the least the hard ceiling keeps back from timeLeft, in ms
-    int depth = 0;                  // above 0: the fixed-depth driver, to this depth, and nothing else
+    int depth = 0;                  // above 0: no iteration deeper; alone, the fixed-depth driver
     int64_t nodes = NONE;           // the search stops at the first look at the clock past this many
     int64_t moveTime = NONE;        // ms after the start by which the search has ended
     bool infinite = false;          // the result is given only once the front end says stop
+    bool ponder = false;            // no deadline until Searcher::ponderHit, which counts from then
+    int strength = 0;               // above 0: play at this UCI_Elo (strength.h); 0: full strength
 };

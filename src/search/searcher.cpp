@@ -4,7 +4,8 @@
 
 // Every table starts empty (Move's default is "no move") or zero; only the
 // timing flags need an explicit clear, which `reset` of the Position repeats.
-Searcher::Searcher() { clearTimings(); }
+// The lines are set up by each driver call that uses them.
+Searcher::Searcher() : rootLines(std::make_unique_for_overwrite<RootLine[]>(MAX_LINES)) { clearTimings(); }
 
 void Searcher::clearTimings() {
     for (bool& timed : depthTimed) timed = false;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "eval/pawn_cache.h"
 #include "position/move.h"
 #include "position/position.h"
 #include "search/iterative_deepening.h"
+#include "search/root_filter.h"
 #include "search/score_scan.h"
 #include "search/search_limits.h"
 
@@ -18,6 +20,9 @@ constexpr int HISTORY_LIMIT = 1 << 30;
 // The largest move score is a full history entry with that bonus, and the
 // pick's scans take it as it is.
 static_assert(HISTORY_LIMIT + 1000000 <= LARGEST_SCANNED_SCORE);
+
+// The most lines an iteration searches (MultiPV).
+constexpr int MAX_LINES = 64;
 
 // The state of the search: principal-variation table, history table, node
 // count, clock values, per-depth timing statistics and the search flags.
@@ -80,10 +85,54 @@ public:
     // The move of the last completed iteration of the running or last
     // driver call; none until its first iteration completes.
     Move completedMove;
+    // The second move of that iteration's line, the reply the engine
+    // expects; none when the line has no second move.
+    Move completedReply;
+    // When the limited driver's think time ends.
+    int64_t thinkEnd = 0;
+    // The root score of the last iteration searched (its first line's).
+    int iterationScore = 0;
+    // The last driver call took its move from the opening book, unsearched.
+    bool bookMove = false;
+
+    // What the front end asks of the root. The drivers search only the root
+    // moves that rootFilter leaves (and take no book move while it leaves
+    // any out), and each iteration finds `multiPV` lines: line K is the best
+    // line of the root moves that lines 1 to K-1 do not start with, searched
+    // with the full window, so its score is exact. The protocols set both
+    // before a search; neither is reset by the drivers.
+    RootFilter rootFilter;
+    int multiPV = 1;
+
+    // One line of an iteration that searches several lines or leaves moves
+    // out: its score, and what its search left that steers the next one
+    // (multi_pv.cpp): the principal-variation row, the history table and
+    // the order of the piece lists.
+    struct RootLine {
+        Move pv[MAX_PLY];
+        int length = 0;
+        int score = 0;
+        int history[64][64];
+        PieceLists pieceLists;
+    };
+    // MAX_LINES of them, allocated with the searcher.
+    std::unique_ptr<RootLine[]> rootLines;
+    // The lines of each iteration of the running or last driver call, and
+    // whether they go through rootLines at all: a search of one line of
+    // every move does not.
+    int lineCount = 1;
+    bool searchesLines = false;
 
     void clearTimings();
     // The move the last driver call chose; isNone() when there was none.
     Move bestMove() const { return pv[0][0]; }
+    // The reply the engine expects to bestMove, the move to ponder on; none
+    // after a book move or when the line has no second move.
+    Move ponderMove() const {
+        const Move best = bestMove();
+        const bool same = best.from == completedMove.from && best.to == completedMove.to;
+        return same ? completedReply : Move{};
+    }
 
     // Move picking and bookkeeping shared by both searches (searcher.cpp;
     // the two picks inline below, as the searches call them for every move).
@@ -106,7 +155,12 @@ public:
     // stays out of line, where link-time optimisation would inline it back
     // into search; quiesceMoves does better inline, as quiesce's frame is the
     // bounded evaluation's anyway.
+    // search<true> is the root of a search that leaves out the moves of
+    // rootFilter; the nodes below it, and every node of other searches, are
+    // search<false>.
+    template <bool FILTERED = false>
     int search(int depth, int alpha, int beta);
+    template <bool FILTERED>
     [[gnu::noinline]] int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
     // Room for the moves of a list in check that movesThatMatterInCheck
     // hands over (with more the node picks as usual), left unset.
@@ -136,6 +190,29 @@ public:
     // a mate, as the timed driver does.
     void searchFixedDepth(bool post, int maxDepth, Position& position, int firstDepth = 1, bool untilMate = false);
     void recordIterationTime(int elapsed, int depth);
+    // The running search (a ponder search) becomes the search of the
+    // engine's move: its deadlines (or think time) from now, on `limits`.
+    void ponderHit(const SearchLimits& limits);
+    // completedMove and completedReply from the root row, after an iteration.
+    void noteCompleted();
+    // The driver of limited strength (limited_search.cpp), which searchWith
+    // runs when the limits ask for a strength: the level's search, a
+    // weighted choice among the root lines it finds, and a think time.
+    void searchLimited(bool post, const SearchLimits& limits, Position& position);
+    // One iteration, as both drivers run it: searchIteration searches the
+    // root to `depth` and says whether it completed (false: stopSearch cut
+    // it); after one that completed, reportIteration makes its move the one
+    // that stands and prints its thinking when `post`, and
+    // iterationFoundMate says whether it ends the deepening on a mate.
+    bool searchIteration(int depth);
+    void reportIteration(bool post);
+    bool iterationFoundMate() const;
+    // The lines of a driver call (multi_pv.cpp): how many each iteration
+    // searches, as far as the root has legal moves the filter leaves (one,
+    // with its mate or stalemate score, when it has none). False when the
+    // filter leaves out every legal move: nothing is to be searched.
+    bool prepareLines(Position& position);
+    bool searchLines(int depth);
 
     // The search's look at the clock: sets stopSearch when the timed
     // driver's time is up or the input check says stop.
@@ -205,3 +282,10 @@ inline void Searcher::pickNext(int start, int end, PickRun& run) {
     run.best = second;
     run.next = second == best ? chosen + 1 : start + 1;
 }
+
+// Pieces of the drivers (drivers.cpp) that the driver of limited strength
+// shares. beginSearch: the start of every driver; false when the book gave
+// the move, which is then the result and nothing is searched. printThinking:
+// the thinking line of the completed iteration.
+bool beginSearch(Searcher& searcher, Position& position);
+void printThinking(const Searcher& searcher, int score);

@@ -93,3 +93,19 @@ check_games() {
 refused_in() {
     grep -E '^[0-9]+ <(first |second): Illegal move|^[0-9]+ <first : Error' "$1" 2>/dev/null | head -3 | grep .
 }
+
+# use_python_chess: python-chess, from its tarball in ../shared/tools/python-chess
+# beside the checkout (or PYTHON_CHESS_DIR), unpacked into $work and put on
+# PYTHONPATH; exits 77 (skipped) when python3 or the tarball is missing.
+use_python_chess() {
+    local dir=${PYTHON_CHESS_DIR:-$(dirname "${BASH_SOURCE[0]}")/../../../shared/tools/python-chess} tarball
+    require_tools "python3" python3
+    tarball=$(ls "$dir"/python-chess-*.tar.gz 2>/dev/null | head -1)
+    if [ -z "$tarball" ]; then
+        echo "SKIPPED: no python-chess tarball in $dir (set PYTHON_CHESS_DIR to its folder)"
+        exit 77
+    fi
+    mkdir -p "$work/python-chess" && tar -xzf "$tarball" -C "$work/python-chess" || exit 1
+    # Beside it, the checks the tests share (python_chess_checks.py).
+    export PYTHONPATH=$work/python-chess:$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)${PYTHONPATH:+:$PYTHONPATH}
+}

@@ -6,7 +6,9 @@
 # from xboard's debug log, each run must show "analyze" sent (after the
 # position's setboard), thinking lines received, every "." answered with
 # stat01, nothing refused, no thinking after "exit", and "pong" to xboard's
-# ping after it.
+# ping after it. A third run sets the engine's MultiPV option to 3 from
+# xboard's command line: xboard must send it, and every depth must come as
+# three lines with three different first moves.
 #
 #   xboard_analysis.sh ENGINE
 #
@@ -113,16 +115,43 @@ check() {
     return $failed
 }
 
+# check_lines NAME LINES: xboard sent the option before analyze, and the
+# thinking lines come in runs of LINES of one depth, each run's first moves
+# all different.
+check_lines() {
+    local name=$1 lines=$2 log="$work/$1/debug.log" option analyze runs
+    option=$(grep -nE ">first : option MultiPV=$lines\$" "$log" | head -1 | cut -d: -f1)
+    analyze=$(grep -nE '>first : analyze$' "$log" | head -1 | cut -d: -f1)
+    if [ -z "$option" ] || [ -z "$analyze" ] || [ "$option" -gt "$analyze" ]; then
+        echo "$name: option MultiPV=$lines not sent before analyze"
+        return 1
+    fi
+    # One line per run: its depth, its length, and how many first moves differ.
+    runs=$(thinking <"$log" | awk '
+        function flush() { if (n) { k = 0; for (m in seen) k++; print depth, n, k }; n = 0; delete seen }
+        $4 != depth { flush(); depth = $4 }
+        { n++; seen[$8] = 1 }
+        END { flush() }')
+    if [ "$(wc -l <<<"$runs")" -lt 3 ] || awk -v l="$lines" '$2 != l || $3 != l { bad = 1 } END { exit !bad }' <<<"$runs"; then
+        echo "$name: not $lines lines with different first moves at every depth:" $(tr '\n' ';' <<<"$runs")
+        return 1
+    fi
+    echo "$name: option MultiPV=$lines sent, $(wc -l <<<"$runs") depths of $lines lines each"
+}
+
 middlegame='r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1'
 echo "$middlegame" >"$work/middlegame.fen"
 
 echo "xboard analysis sessions in $work"
 analyse start &
 analyse loaded -loadPositionFile "$work/middlegame.fen" -loadPositionIndex 1 &
+analyse lines -loadPositionFile "$work/middlegame.fen" -loadPositionIndex 1 -firstOptions "MultiPV=3" &
 wait
 
 status=0
 check start || status=1
 check loaded "$middlegame" || status=1
+check lines "$middlegame" || status=1
+check_lines lines 3 || status=1
 if [ $status = 0 ]; then echo "PASSED: xboard analysed with the engine and it answered after exit"; else KEEP=1; fi
 exit $status

@@ -76,7 +76,7 @@ check_programs() {
 
     run help /dev/null "$engine" --help
     expect_rc "tolvarin --help" 0
-    [[ $(head -n 1 "$work/help.out") == "usage: tolvarin [--help | --version]" ]] || fail "tolvarin --help: no usage line"
+    [[ $(head -n 1 "$work/help.out") == "usage: tolvarin [--help | --version | bench [DEPTH]]" ]] || fail "tolvarin --help: no usage line"
     grep -q "man 6 tolvarin" "$work/help.out" || fail "tolvarin --help does not name the man page"
     [[ ! -s $work/help.err ]] || fail "tolvarin --help wrote to standard error"
 

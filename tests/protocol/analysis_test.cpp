@@ -112,8 +112,9 @@ TEST_F(Analysing, AnswersStatusAndPingAtOnceAndGoesOn) {
     EXPECT_FALSE(nextLineStarting("pong", 200)) << "half a line answered";
     engine.send(" 8\n");
     EXPECT_EQ(nextLineStarting("pong", LIMIT_MS), "pong 8");
-    // The search went on all along, without starting again.
-    engine.send(".\n");
+    // The search went on all along, without starting again, and the lines
+    // that front ends send to every engine are passed over silently.
+    engine.send("random\ncomputer\nname X\nrating 1 2\ndraw\nnps 1\nhard\neasy\nresult *\n?\n.\n");
     const auto status = nextLineStarting("stat01:", LIMIT_MS);
     ASSERT_TRUE(status);
     EXPECT_GE(std::stoi(words(*status)[3]), 7) << *status;
@@ -152,6 +153,38 @@ TEST_F(Analysing, TwoLinesInOneWriteAreCarriedOutInOrder) {
     const auto line = nextThinkingLine(LIMIT_MS);
     ASSERT_TRUE(line);
     EXPECT_TRUE(contains(legalMovesAfter("e2e4"), words(*line)[4])) << *line;
+}
+
+// exclude, include and option start the analysis afresh at once, on the
+// moves left and with the lines asked for; with every move left out there is
+// nothing to search, and nothing is printed until a move is taken in again.
+TEST_F(Analysing, ChangedRootMovesAndLinesRestartTheAnalysisAtOnce) {
+    waitForDepth(6);
+    engine.send("exclude all\n");
+    while (engine.readLine(LIMIT_MS)) {
+    }
+    EXPECT_FALSE(engine.readLine(500)) << "output with every move left out";
+    engine.send("include e2e4\ninclude d2d4\n");
+    for (int i = 0; i < 6; ++i) {
+        const auto line = nextThinkingLine(LIMIT_MS);
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(words(*line)[4] == "e2e4" || words(*line)[4] == "d2d4") << *line;
+    }
+    // Three lines of one depth in a row come only from a search of three
+    // lines; from depth 2 on, none of them is a line of the searches before.
+    engine.send("include all\noption MultiPV=3\n");
+    std::vector<std::string> run;
+    for (auto line = nextThinkingLine(START_MS); line && run.size() < 3; line = nextThinkingLine(START_MS)) {
+        const auto field = words(*line);
+        if (!run.empty() && words(run.back())[0] != field[0]) run.clear();
+        if (field[0] != "1") run.push_back(*line);
+    }
+    ASSERT_EQ(run.size(), 3u);
+    std::vector<std::string> firstMoves;
+    for (const std::string& line : run) firstMoves.push_back(words(line)[4]);
+    std::sort(firstMoves.begin(), firstMoves.end());
+    EXPECT_EQ(std::unique(firstMoves.begin(), firstMoves.end()), firstMoves.end()) << run[0] << run[1] << run[2];
+    for (const std::string& move : firstMoves) EXPECT_TRUE(contains(legalMovesAfter(""), move)) << move;
 }
 
 TEST_F(Analysing, ExitStopsTheOutputAndLeavesTheEngineAnswering) {

@@ -18,11 +18,16 @@ TEST(CommandLine, AnswersOrRefusesItsArguments) {
     const Call calls[] = {
         {{}, -1, ""},
         {{"--version"}, 0, "Tolvarin 0.6.2"},
-        {{"--help"}, 0, "usage: tolvarin [--help | --version]"},
+        {{"--help"}, 0, "usage: tolvarin [--help | --version | bench [DEPTH]]"},
         {{"--version", "--help"}, 0, "Tolvarin 0.6.2"},
         {{"--bogus"}, 2, "tolvarin: unknown option \"--bogus\""},
         {{""}, 2, "tolvarin: unknown option \"\""},
         {{"--help", "x y"}, 2, "tolvarin: unknown option \"x y\""},
+        {{"bench", "0"}, 2, "tolvarin: bench DEPTH must be a whole number from 1 to 30, not \"0\""},
+        {{"bench", "31"}, 2, "tolvarin: bench DEPTH must be a whole number from 1 to 30, not \"31\""},
+        {{"bench", "6x"}, 2, "tolvarin: bench DEPTH must be a whole number from 1 to 30, not \"6x\""},
+        {{"bench", "5", "6"}, 2, "tolvarin: bench takes at most a depth"},
+        {{"--help", "bench"}, 2, "tolvarin: unknown option \"bench\""},
     };
     for (const Call& c : calls) {
         std::vector<const char*> argv{"tolvarin"};
@@ -39,6 +44,21 @@ TEST(CommandLine, AnswersOrRefusesItsArguments) {
         EXPECT_EQ(printed.substr(0, printed.find('\n')), c.firstLine) << label;
         EXPECT_EQ(silent, "") << label;
     }
+}
+
+// As match frameworks run it: "bench" alone is the depth-6 bench, the same
+// search as tolvarin-bench's, and its last line gives the node count (the
+// search's signature) and the speed.
+TEST(CommandLine, BenchEndsWithNodesAndNodesPerSecond) {
+    const char* argv[] = {"tolvarin", "bench"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(answerCommandLine(2, argv), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const size_t last = out.rfind('\n', out.size() - 2) + 1;
+    const std::string line = out.substr(last);
+    EXPECT_TRUE(line.starts_with("10904893 nodes ")) << line;
+    EXPECT_TRUE(line.ends_with(" nps\n")) << line;
+    EXPECT_NE(out.find("Nodes searched  : 10904893\n"), std::string::npos);
 }
 
 }  // namespace

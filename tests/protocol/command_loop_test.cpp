@@ -76,7 +76,11 @@ TEST(CommandLoop, IgnoresSigint) {
     const std::string commands = "protover 2\nquit\n";
     ASSERT_EQ(write(engine.in, commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
     close(engine.in);
-    EXPECT_EQ(readLines(engine.out), "feature myname=\"Tolvarin 0.6.2\" setboard=1 ping=1 variants=\"normal\" done=1\n");
+    EXPECT_EQ(readLines(engine.out),
+              "feature myname=\"Tolvarin 0.6.2\" setboard=1 ping=1 analyze=1 colors=0 exclude=1 variants=\"normal\"\n"
+              "feature option=\"OwnBook -check 1\"\nfeature option=\"MultiPV -spin 1 1 64\"\n"
+              "feature option=\"UCI_LimitStrength -check 0\"\nfeature option=\"UCI_Elo -spin 1850 600 1850\"\n"
+              "feature done=1\n");
     EXPECT_EQ(readLines(engine.err), "");
     EXPECT_EQ(exitCodeOf(engine.pid), 0);
 }

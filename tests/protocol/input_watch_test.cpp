@@ -93,4 +93,34 @@ TEST(InputWatch, EndOfInputStopsWithNothingKept) {
     EXPECT_EQ(reader.readLine(line), ReadResult::END);
 }
 
+// A mode whose atEnd says go on: the search runs on, the watch asks once and
+// takes nothing more, and the loop then gets the kept lines and the end.
+TEST(InputWatch, EndOfInputCanLetTheSearchRunOn) {
+    struct Seen {
+        std::vector<std::string> lines;
+        int ends = 0;
+    } seen;
+    auto keep = [](void* context, const std::string& line) {
+        static_cast<Seen*>(context)->lines.push_back(line);
+        return LineAction::KEEP;
+    };
+    auto goOn = [](void* context) {
+        ++static_cast<Seen*>(context)->ends;
+        return false;
+    };
+    auto board = startBoard();
+    Pipe pipe;
+    LineReader reader(pipe.fds[0]);
+    {
+        InputWatch watch(board->searcher, reader, keep, &seen, goOn);
+        pipe.send("keep a\nkeep b");
+        pipe.closeWrite();
+        EXPECT_FALSE(board->searcher.inputStops(1));
+        EXPECT_FALSE(board->searcher.inputStops(2));
+        EXPECT_EQ(seen.lines, (std::vector<std::string>{"keep a", "keep b"}));
+        EXPECT_EQ(seen.ends, 1);
+    }
+    EXPECT_EQ(remainingLines(reader), (std::vector<std::string>{"keep a", "keep b"}));
+}
+
 }  // namespace

@@ -61,6 +61,10 @@ const Script SCRIPTS[] = {
     {"line that is no reading", {"time 1000", "move 300", "time x", "time 958"}, 120},
     // The first move after the engine started: nothing read yet.
     {"unread clock", {"move 0", "time 980"}, 0},
+    // A fall beyond the thinking of more than a quarter of the clock that
+    // the move started from: a new game on the old clock, no move's charge.
+    {"a fall no move explains", {"time 6000", "move 0", "time 1000"}, 0},
+    {"a quarter of the clock", {"time 6000", "move 0", "time 4500"}, 15000},
 };
 
 TEST(MoveCharge, LearnedFromTheReadingAfterEachEngineMove) {
@@ -69,6 +73,14 @@ TEST(MoveCharge, LearnedFromTheReadingAfterEachEngineMove) {
         play(script.steps, clock);
         EXPECT_EQ(clock.charge.value(), script.charge) << script.name;
     }
+}
+
+// The drivers get at most a quarter of the time left, however much was learned.
+TEST(MoveCharge, BoundedByAQuarterOfTheTimeLeft) {
+    ClockSettings clock;
+    play({"time 6000", "move 0", "time 4500"}, clock);
+    const std::pair<int, int> cases[] = {{60000, 15000}, {45000, 11250}, {1000, 250}, {0, 0}, {-500, 0}};
+    for (const auto& [timeLeft, bounded] : cases) EXPECT_EQ(clock.charge.bounded(timeLeft), bounded) << timeLeft;
 }
 
 // The largest of the last 16 samples: a busy spell counts while it lasts.

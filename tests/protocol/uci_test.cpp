@@ -78,6 +78,13 @@ std::vector<std::string> linesStarting(const std::string& out, const std::string
     return found;
 }
 
+// The bestmove line that follows an info line: its first move, with the
+// second as the reply to ponder on when the line has one.
+std::string bestmoveOf(const std::string& info) {
+    const auto w = words(info);  // info depth D score KIND S time MS nodes N nps X pv M1 M2 ...
+    return "bestmove " + w.at(13) + (w.size() > 14 ? " ponder " + w[14] : "");
+}
+
 class UciTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -112,8 +119,8 @@ struct ClockCase {
 
 // The UCI search also reads the clock to look at its input, so the test
 // clock goes by the nodes searched. The xboard scripts learn no charge per
-// move, and the UCI one is Move Overhead, 300 ms: the cases are those where
-// the charge does not shrink the budget.
+// move and keep 300 ms back; the UCI ones set Move Overhead to that: the
+// cases are those where the charge does not shrink the budget.
 TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
     Clock::setSource(nodeClock);
     const ClockCase cases[] = {
@@ -131,7 +138,8 @@ TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
             runLoop(*xboard, std::string("force\nsetboard ") + c.fen + "\n" + c.xboardClock + "\ngo\n");
         auto uci = boardFromFen(c.fen);
         watched = &uci->searcher;
-        const std::string uciOut = runLoop(*uci, std::string("uci\nposition fen ") + c.fen + "\n" + c.go + "\n");
+        const std::string uciOut = runLoop(
+            *uci, std::string("uci\nsetoption name Move Overhead value 300\nposition fen ") + c.fen + "\n" + c.go + "\n");
 
         const Searcher& x = xboard->searcher;
         const Searcher& u = uci->searcher;
@@ -141,13 +149,15 @@ TEST_F(UciTest, GoOnTheClockSearchesAsTheXboardClockCommands) {
         const auto uLines = linesStarting(uciOut, "info depth");
         ASSERT_EQ(uLines.size() + 1, xLines.size()) << xboardOut << uciOut;  // and the xboard move line
         for (size_t i = 0; i < uLines.size(); ++i) EXPECT_EQ(uciThinking(uLines[i]), xboardThinking(xLines[i]));
-        EXPECT_EQ("bestmove " + x.bestMove().toText(), linesStarting(uciOut, "bestmove").at(0));
+        const std::string best = linesStarting(uciOut, "bestmove").at(0);
+        EXPECT_EQ(words(best).at(1), x.bestMove().toText());
+        EXPECT_EQ(best, bestmoveOf(uLines.back()));
     }
 }
 
 TEST_F(UciTest, MoveOverheadIsTheReserveOfTheCeiling) {
     const std::pair<const char*, int64_t> cases[] = {
-        {"", 9688},  // the default, 300 ms, or a 32nd of the clock when that is more
+        {"", 9688},  // the default, 10 ms, or a 32nd of the clock when that is more
         {"setoption name Move Overhead value 1000\n", 9000},
         {"setoption name Move Overhead value 0\n", 9688},
         {"setoption name Move Overhead value 5000\n", 5000},
@@ -160,33 +170,75 @@ TEST_F(UciTest, MoveOverheadIsTheReserveOfTheCeiling) {
     }
 }
 
+// The engine's move at depth 1 after `moves` from the middlegame, and the
+// first legal reply to it there.
+std::string depthOneMove(const std::string& moves) {
+    auto board = boardFromFen(MIDDLEGAME);
+    playMoves(board->position, moves);
+    board->searcher.searchFixedDepth(false, 1, board->position);
+    return board->searcher.bestMove().toText();
+}
+
+std::string firstReply(const std::string& moves) {
+    auto board = boardFromFen(MIDDLEGAME);
+    playMoves(board->position, moves);
+    Position& position = board->position;
+    for (int i = 0; i < position.rootMoveCount(); ++i) {
+        if (position.makeMove(position.moveStack[i])) return position.moveStack[i].toText();
+    }
+    return "";
+}
+
 // On a frozen clock the engine's moves take no time: how far its clock falls
-// from one go to the next is all charge.
-TEST_F(UciTest, ChargePerMoveIsLearnedWithMoveOverheadTheLeast) {
+// from one go to the next is all charge. Each go searches depth 1 on White's
+// clock (Black's is 30 s). The last go's budget and ceiling show what was
+// learned: with Move Overhead alone, 10 ms, they are 600 and 17438 ms at 18 s.
+TEST_F(UciTest, ChargePerMoveIsLearnedOnlyFromTheEngineSideOfOneGame) {
     Clock::setSource(frozenClock);
-    const std::string mate = std::string("position fen ") + MATE_IN_ONE + "\n";
+    const auto position = [](const std::string& moves) {
+        return std::string("position fen ") + MIDDLEGAME + (moves.empty() ? "" : " moves " + moves) + "\n";
+    };
+    const auto go = [](int ms, const std::string& more = "") {
+        return "go wtime " + std::to_string(ms) + " btime 30000" + more + " depth 1\n";
+    };
+    const std::string move = depthOneMove(""), reply = firstReply(move);
+    const std::string answered = move + " " + reply;
+    const std::string next = answered + " " + depthOneMove(answered) + " " + firstReply(answered + " " + depthOneMove(answered));
+    const std::string start = position("") + go(20000);
     struct {
+        const char* name;
         std::string script;
         int64_t budget, ceiling;
     } const cases[] = {
-        // 2000 ms charged: the ceiling keeps it, and 60 moves of it are more
-        // than the clock holds, so the budget is gone.
-        {mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0, 16000},
-        {"setoption name Move Overhead value 2500\n" + mate + "go wtime 20000\n" + mate + "go wtime 18000\n", 0,
-         15500},
-        // A new game forgets the charge: Move Overhead alone, 300 ms, keeps
-        // 18 s for 60 moves and tapers from three times that, so at 45 s the
-        // budget of 1500 ms is three quarters of it.
-        {mate + "go wtime 20000\n" + mate + "go wtime 18000\nucinewgame\n" + mate + "go wtime 45000\n", 1125, 43594},
-        // A go without the clock between them leaves no sample.
-        {mate + "go wtime 46000\n" + mate + "go depth 1\n" + mate + "go wtime 45000\n", 1125, 43594},
+        // 2000 ms charged: the ceiling keeps it, and with 60 moves of it more
+        // than the clock holds the budget is at its floor, a 64th of the clock.
+        {"the move and a reply", start + position(answered) + go(18000), 281, 16000},
+        {"Move Overhead the least", "setoption name Move Overhead value 2500\n" + start + position(answered) + go(18000),
+         281, 15500},
+        // No sample: the same position again; one engine playing both sides
+        // (its last move was Black's); a clock that rose; a new game; a go
+        // without the clock between.
+        {"out of sequence", start + position("") + go(18000), 600, 17438},
+        {"one engine, both sides",
+         start + position(move) + go(19000) + position(move + " " + depthOneMove(move)) + go(18000), 600, 17438},
+        {"a clock that rose", position("") + go(17000) + position(answered) + go(18000), 600, 17438},
+        {"ucinewgame", start + "ucinewgame\n" + position(answered) + go(18000), 600, 17438},
+        {"no clock between", start + position("") + "go depth 1\n" + position(answered) + go(18000), 600, 17438},
+        // A fall that no move explains: more than a quarter of the clock, an
+        // increment announced and not given.
+        {"a fall of 16 s", position("") + go(34000) + position(answered) + go(18000), 600, 17438},
+        {"a hostile increment", position("") + go(20000, " winc 2147483647") + position(answered) + go(18000), 600,
+         17438},
+        // 4 s learned at 20 s, and 1 s after it: the charge is at most a
+        // quarter of the 15 s left.
+        {"bounded", start + position(answered) + go(16000) + position(next) + go(15000), 234, 11250},
     };
     for (const auto& c : cases) {
         auto board = startBoard();
         runLoop(*board, "uci\n" + c.script);
         const Searcher& s = board->searcher;
-        EXPECT_EQ(s.stopTime - s.startTime, c.budget) << c.script;
-        EXPECT_EQ(s.ceilingTime - s.startTime, c.ceiling) << c.script;
+        EXPECT_EQ(s.stopTime - s.startTime, c.budget) << c.name;
+        EXPECT_EQ(s.ceilingTime - s.startTime, c.ceiling) << c.name;
     }
 }
 
@@ -203,7 +255,7 @@ TEST_F(UciTest, NodesStopTheSearchAtTheFirstLookPastThem) {
     const auto info = linesStarting(out, "info depth");
     ASSERT_FALSE(info.empty());
     EXPECT_LT(std::stoll(words(info.back())[9]), 3000);
-    EXPECT_EQ(linesStarting(out, "bestmove").at(0), "bestmove " + words(info.back())[13]);
+    EXPECT_EQ(linesStarting(out, "bestmove").at(0), bestmoveOf(info.back()));
 
     // The first iteration is never cut by a limit.
     auto again = startBoard();
@@ -214,7 +266,7 @@ TEST_F(UciTest, NodesStopTheSearchAtTheFirstLookPastThem) {
 TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
     for (const auto& [go, budget, ceiling] : {std::tuple{"go movetime 2000", int64_t{-1}, int64_t{2000}},
                                                std::tuple{"go movetime 1500 wtime 90000", int64_t{3000}, int64_t{1500}},
-                                               std::tuple{"go movetime 0", int64_t{-1}, int64_t{0}}}) {
+                                               std::tuple{"go movetime 1", int64_t{-1}, int64_t{1}}}) {
         auto board = startBoard();
         const std::string out = runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\n" + go + "\n");
         const Searcher& s = board->searcher;
@@ -223,7 +275,7 @@ TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
         else EXPECT_GT(s.stopTime - s.startTime, int64_t{1} << 40) << go;
         const auto info = linesStarting(out, "info depth");
         ASSERT_FALSE(info.empty());
-        if (ceiling == 0) {
+        if (ceiling == 1) {
             EXPECT_EQ(info.size(), 1u) << "the first iteration is never cut";
         } else {
             EXPECT_LE(std::stoll(words(info.back())[7]), ceiling);
@@ -232,15 +284,83 @@ TEST_F(UciTest, MoveTimeIsAHardDeadlineThatIterationsRunInto) {
                 EXPECT_TRUE(s.stopSearch) << go;
             }
         }
-        EXPECT_EQ(linesStarting(out, "bestmove").at(0), "bestmove " + words(info.back())[13]);
+        EXPECT_EQ(linesStarting(out, "bestmove").at(0), bestmoveOf(info.back()));
     }
 }
 
-TEST_F(UciTest, DepthIsTheFixedDepthDriverWhateverTheClock) {
-    auto board = startBoard();
-    const std::string out =
-        runLoop(*board, std::string("uci\nposition fen ") + MIDDLEGAME + "\ngo depth 3 wtime 1 btime 1 movetime 0\n");
-    EXPECT_EQ(linesStarting(out, "info depth").size(), 3u);
+// A depth alone is the fixed-depth driver (every depth, mate or not); with
+// another limit it caps the iterations, and that limit still ends the search.
+// The test clock counts 8 nodes a millisecond.
+TEST_F(UciTest, DepthCapsTheIterationsAndTheOtherLimitsStillHold) {
+    Clock::setSource(nodeClock);
+    struct {
+        const char* fen;
+        const char* go;
+        size_t iterations;  // 0: the other limit ended the search before the depth
+        int64_t ceiling;    // -1: none
+        int64_t nodes;      // -1: no limit
+    } const cases[] = {
+        {MATE_IN_ONE, "go depth 3", 3, -1, -1},
+        {MATE_IN_ONE, "go depth 3 wtime 60000", 2, 58125, -1},  // the timed driver stops at the mate
+        {MIDDLEGAME, "go depth 2 wtime 600000", 2, 581250, -1},
+        {MIDDLEGAME, "go depth 30 movetime 200", 0, 200, -1},
+        {MIDDLEGAME, "go nodes 3000 depth 30", 0, -1, 3000},
+        {MIDDLEGAME, "go depth 30 wtime 300 btime 300", 0, 290, -1},  // a budget of 19 ms
+    };
+    for (const auto& c : cases) {
+        auto board = boardFromFen(c.fen);
+        watched = &board->searcher;
+        const std::string out = runLoop(*board, std::string("uci\nposition fen ") + c.fen + "\n" + c.go + "\n");
+        const Searcher& s = board->searcher;
+        const auto info = linesStarting(out, "info depth");
+        if (c.iterations > 0) {
+            EXPECT_EQ(info.size(), c.iterations) << c.go;
+        } else {
+            EXPECT_LT(info.size(), 8u) << c.go;
+            if (c.ceiling >= 0) {
+                EXPECT_LE(s.nodes / 8, c.ceiling + 128) << c.go;
+            }
+        }
+        if (c.ceiling >= 0) {
+            EXPECT_EQ(s.ceilingTime - s.startTime, c.ceiling) << c.go;
+        }
+        if (c.nodes >= 0) {
+            EXPECT_LT(s.nodes, c.nodes + 64) << c.go;
+        }
+    }
+}
+
+// A number out of range is refused and the nearest one in range searched, so
+// that a bestmove follows: depth 0 or nodes 0 would otherwise mean no limit.
+TEST_F(UciTest, GoNumbersOutOfRangeAreRefusedAndTheNearestUsed) {
+    constexpr const char* MATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* refusal;
+        size_t iterations;
+    };
+    const Case cases[] = {
+        {MIDDLEGAME, "go depth 0", "go depth takes 1 to 63, not 0: depth 1", 1},
+        {MIDDLEGAME, "go depth -1", "go depth takes 1 to 63, not -1: depth 1", 1},
+        {MATED, "go depth 200", "go depth takes 1 to 63, not 200: depth 63", 63},
+        {MIDDLEGAME, "go nodes 0", "go nodes takes 1 or more, not 0: nodes 1", 1},
+        {MIDDLEGAME, "go movetime -5", "go movetime takes 1 or more, not -5: movetime 1", 1},
+        {MIDDLEGAME, "go depth 99999999999", "go depth takes 1 to 63, not 99999999999: depth 63", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        auto board = startBoard();
+        // The last case is only parsed: its search would take for ever.
+        const std::string go = c.iterations > 0 ? c.go : std::string(c.go) + " depth 1";
+        const std::string out = runLoop(*board, std::string("uci\nposition fen ") + c.fen + "\n" + go + "\n");
+        const auto refusals = linesStarting(out, "info string");
+        ASSERT_EQ(refusals.size(), 1u) << out;
+        EXPECT_EQ(refusals[0], std::string("info string ") + c.refusal);
+        if (c.iterations == 0) continue;
+        EXPECT_EQ(linesStarting(out, "info depth").size(), c.iterations);
+        EXPECT_EQ(linesStarting(out, "bestmove").size(), 1u);
+    }
 }
 
 // The search ends by itself at the mate; the result waits for the stop, and
@@ -252,7 +372,8 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     const auto all = splitLines(out);
     const auto readyAt = std::find(all.begin(), all.end(), "readyok");
     ASSERT_NE(readyAt, all.end());
-    EXPECT_EQ(readyAt - all.begin(), 5 + 2) << out;  // after the handshake and both iterations
+    const auto uciokAt = std::find(all.begin(), all.end(), "uciok");
+    EXPECT_EQ(readyAt - uciokAt, 1 + 2) << out;  // after the handshake and both iterations
     EXPECT_EQ(*(readyAt + 1), "bestmove d1d8");
     EXPECT_EQ(board->position.gamePly, 1);
 
@@ -260,6 +381,37 @@ TEST_F(UciTest, InfiniteWaitsForStop) {
     const std::string quit =
         runLoop(*quitting, std::string("uci\nposition fen ") + MATE_IN_ONE + "\ngo infinite\nquit\n");
     EXPECT_TRUE(linesStarting(quit, "bestmove").empty());
+}
+
+// A ponder search that ends by itself (the mate, or its depth) gives no result
+// until the front end says: "ponderhit" makes it the engine's move, "stop"
+// ends the pondering; either way the bestmove comes then, with the reply to
+// ponder on when its line has one. Lines before it wait until after it.
+TEST_F(UciTest, PonderGivesTheMoveOnlyAtTheHitOrTheStop) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* then;
+        const char* bestmove;
+    };
+    const Case cases[] = {
+        {MATE_IN_ONE, "go ponder wtime 60000 btime 60000", "ponderhit", "bestmove d1d8"},
+        {MATE_IN_ONE, "go ponder wtime 60000 btime 60000", "stop", "bestmove d1d8"},
+        {MIDDLEGAME, "go ponder depth 3", "stop", "bestmove c3d5 ponder e7d8"},
+        {MIDDLEGAME, "go ponder depth 3 wtime 1000 btime 1000", "ponderhit", "bestmove c3d5 ponder e7d8"},
+    };
+    for (const Case& c : cases) {
+        auto board = startBoard();
+        const std::string out = runLoop(*board, std::string("uci\nposition fen ") + c.fen + "\n" + c.go +
+                                                    "\nisready\nposition startpos moves e2e4\n" + c.then + "\n");
+        const auto all = splitLines(out);
+        const auto readyAt = std::find(all.begin(), all.end(), "readyok");
+        ASSERT_NE(readyAt, all.end()) << out;
+        ASSERT_NE(readyAt + 1, all.end()) << out;
+        EXPECT_EQ(*(readyAt + 1), c.bestmove) << c.go << " " << c.then;
+        EXPECT_EQ(linesStarting(out, "bestmove").size(), 1u) << out;
+        EXPECT_EQ(board->position.gamePly, 1) << "the held position follows the result";
+    }
 }
 
 // Every line waits from the start, so the search meets them at its first
@@ -332,6 +484,15 @@ TEST_F(UciTest, PositionSetsUpTheGameFromScratch) {
          "position fen rnbqkbnr/pppppppp1/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4",
          KNIGHTS, "g1f3 g7e6 f3g1", "info string Bad FEN!\n"},
         {"position startpos moves c2c4\nposition fen", nullptr, "c2c4", "info string Bad FEN!\n"},
+        // Words where "moves" belongs are passed over; a FEN's six fields are
+        // the set-up's to judge.
+        {"position startpos garbage", nullptr, "",
+         "info string position takes moves after startpos, not \"garbage\": passed over\n"},
+        {"position startpos x  y moves e2e4", nullptr, "e2e4",
+         "info string position takes moves after startpos, not \"x  y\": passed over\n"},
+        {"position fen 6k1/6n1/8/8/8/8/3Q4/6NK w - - 0 1 extra moves g1f3", KNIGHTS, "g1f3",
+         "info string position takes moves after the FEN, not \"extra\": passed over\n"},
+        {"position fen 6k1/6n1/8/8/8/8/3Q4/6NK w - - extra moves g1f3", KNIGHTS, "g1f3", ""},
         {"position startpos moves c2c4\nposition\nposition sideways", nullptr, "c2c4",
          "info string position takes: startpos or fen FEN, then moves\n"
          "info string position takes: startpos or fen FEN, then moves\n"},
@@ -350,21 +511,69 @@ TEST_F(UciTest, PositionSetsUpTheGameFromScratch) {
 TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
     const std::string moves = "e2e4 e7e5 g1f3";
     auto board = startBoard();
-    const std::string out = runLoop(*board, "uci\nposition startpos moves " + moves + "\ngo depth 4\n");
-    EXPECT_TRUE(linesStarting(out, "info depth").empty()) << "a book move is not searched";
+    const std::string out =
+        runLoop(*board, "uci\nposition startpos moves " + moves + "\ngo wtime 60000 btime 60000\n");
     auto reference = startBoard();
     playMoves(reference->position, moves);
     const BookCandidates candidates = collectBookCandidates(reference->position);
     std::vector<std::string> bookMoves;
     for (int i = 0; i < candidates.size; ++i)
-        bookMoves.push_back("bestmove " + reference->position.moveStack[candidates.entries[i].moveIndex].toText());
-    EXPECT_NE(std::find(bookMoves.begin(), bookMoves.end(), linesStarting(out, "bestmove").at(0)), bookMoves.end());
+        bookMoves.push_back(reference->position.moveStack[candidates.entries[i].moveIndex].toText());
+    const std::string played = linesStarting(out, "bestmove").at(0).substr(9);
+    EXPECT_NE(std::find(bookMoves.begin(), bookMoves.end(), played), bookMoves.end());
+    // Not searched, and announced as depth 0 with the static evaluation that a
+    // search would find after the move (made as the search makes it), from
+    // the side to move.
+    Position& root = reference->position;
+    ASSERT_TRUE(root.makeMove(root.moveStack[Main::lookupMoveLine(root, played)]));
+    const int score = -root.evaluate();
+    EXPECT_EQ(linesStarting(out, "info"), std::vector<std::string>{"info depth 0 score cp " + std::to_string(score) +
+                                                                    " time 0 nodes 0 nps 0 pv " + played});
 
     for (const char* off : {"setoption name OwnBook value false\nposition startpos moves e2e4 e7e5 g1f3\n",
                             "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2\n"}) {
         auto searched = startBoard();
         const std::string outOff = runLoop(*searched, std::string("uci\n") + off + "go depth 1\n");
         EXPECT_EQ(linesStarting(outOff, "info depth").size(), 1u) << off;
+    }
+}
+
+// Only a go that plays a game, on a clock or a move time, is answered from
+// the book, and only while UCI_AnalyseMode is off; the others are analysis
+// and search, book position or not. The
+// search meets the stop at its first look at the input and completes its
+// first iteration.
+TEST_F(UciTest, BookAnswersOnlyAGoThatPlaysAGame) {
+    const std::pair<const char*, bool> cases[] = {
+        {"go wtime 60000 btime 60000", true},
+        {"go btime 60000", true},
+        {"go movetime 500", true},
+        {"go wtime 60000 btime 60000 winc 1000 binc 1000 movestogo 30", true},
+        {"go", false},
+        {"go infinite", false},
+        {"go depth 3", false},
+        {"go nodes 5000", false},
+        {"go movetime 500 mate 2", false},
+        {"go wtime 60000 btime 60000 ponder", false},
+        {"go wtime 60000 btime 60000 depth 2", false},
+        {"go movetime 500 searchmoves e7e5 d7d5", false},
+        // A front end that analyses with a move time says so.
+        {"setoption name UCI_AnalyseMode value true\ngo movetime 500", false},
+        {"setoption name UCI_AnalyseMode value true\nsetoption name UCI_AnalyseMode value false\ngo movetime 500",
+         true},
+    };
+    for (const auto& [go, fromBook] : cases) {
+        auto board = startBoard();
+        const std::string out = runLoop(*board, std::string("uci\nposition startpos moves e2e4\n") + go + "\nstop\n",
+                                        Input::WAITING);
+        // A book move's only info line is at depth 0.
+        const auto info = linesStarting(out, "info depth");
+        ASSERT_FALSE(info.empty()) << go;
+        EXPECT_EQ(info[0].starts_with("info depth 0 "), fromBook) << go << "\n" << out;
+        if (fromBook) {
+            EXPECT_EQ(info.size(), 1u) << go;
+        }
+        ASSERT_EQ(linesStarting(out, "bestmove").size(), 1u) << go;
     }
 }
 
@@ -397,8 +606,11 @@ TEST(UciLongLines, AreCarriedOutInMemoryOfTheOrderOfTheLine) {
     engine.send("position startpos moves " + moves + "\n");
     // The history has room for 2047 game moves: the 2048th is refused.
     EXPECT_EQ(next(), "info string Illegal move: f6g8");
+    // A refusal quotes only the start of what it refuses.
     engine.send(words + "\n");
-    EXPECT_EQ(next(), "info string Unknown command: " + words);
+    EXPECT_EQ(next(), "info string Unknown command: " + words.substr(0, 40) + "...");
+    engine.send("setoption name OwnBook value " + words + "\n");
+    EXPECT_EQ(next(), "info string OwnBook takes true or false, not \"" + words.substr(0, 40) + "...\"");
     engine.send("isready " + words + "\n");
     EXPECT_EQ(next(), "readyok");
 #ifndef MEMORY_PEAK_MEANINGLESS
@@ -460,7 +672,7 @@ TEST(UciDepth, SameSearchAsSdInXboardMode) {
         }
         EXPECT_EQ(got, expected);
         ASSERT_FALSE(linesStarting(xboard.out, "move ").empty());
-        EXPECT_EQ(linesStarting(uci.out, "bestmove").at(0), "best" + linesStarting(xboard.out, "move ").at(0));
+        EXPECT_EQ(words(linesStarting(uci.out, "bestmove").at(0))[1], words(linesStarting(xboard.out, "move ").at(0))[1]);
     }
 }
 

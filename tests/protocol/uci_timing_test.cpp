@@ -100,6 +100,42 @@ TEST(UciTiming, QuitOrTheEndOfInputDuringASearchEndsTheProgram) {
     }
 }
 
+// Pondering: a stop (the opponent played another move) gives the bestmove at
+// once; a hit gives it within the budget counted from the hit, however long
+// the pondering went on; quit ends the program while it ponders.
+TEST(UciTiming, PonderStopHitAndQuit) {
+    UciEngine miss;
+    ASSERT_TRUE(miss.ready);
+    miss.send("setoption name Ponder value true");
+    miss.startSearch("go ponder wtime 3000 btime 3000");
+    usleep(700000);  // far past the budget of a move on that clock
+    EXPECT_FALSE(miss.printed("bestmove")) << "no result while pondering";
+    auto sent = Clock::now();
+    miss.send("stop");
+    EXPECT_NE(miss.await("bestmove", 1000).find(" ponder "), std::string::npos);
+    EXPECT_LT(msSince(sent), 100);
+
+    UciEngine hit;
+    ASSERT_TRUE(hit.ready);
+    hit.send("setoption name Move Overhead value 10");
+    hit.startSearch("go ponder wtime 3000 btime 3000");
+    usleep(700000);
+    sent = Clock::now();
+    hit.send("ponderhit");
+    EXPECT_NE(hit.await("bestmove", 3000), "");
+    const int64_t ms = msSince(sent);
+    EXPECT_GE(ms, 20) << "the hit starts the budget of a move (100 ms) afresh";
+    EXPECT_LE(ms, 500) << "and ends within it, whatever the iteration the hit found running";
+
+    UciEngine quitting;
+    ASSERT_TRUE(quitting.ready);
+    quitting.startSearch("go ponder wtime 3000 btime 3000");
+    sent = Clock::now();
+    quitting.send("quit");
+    EXPECT_TRUE(quitting.engine.endsWithin(1000));
+    EXPECT_LT(msSince(sent), 100);
+}
+
 TEST(UciTiming, MoveTimeIsKept) {
     UciEngine engine;
     ASSERT_TRUE(engine.ready);

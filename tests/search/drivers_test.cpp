@@ -82,7 +82,8 @@ TEST(TimeCeiling, ReserveGrowsToAChargeLargerThanIt) {
 
 // The front end's charge per move, less the increment, changes nothing while
 // the time left covers it for three times the moves still to come: 60 in
-// sudden death, fewer when the control ends sooner.
+// sudden death, fewer when the control ends sooner. Below that it never adds
+// to the budget.
 TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
     struct Control {
         int movesMade, increment, movesPerControl;
@@ -104,16 +105,20 @@ TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
                 ASSERT_EQ(charged, today) << c.movesMade << " " << c.increment << " " << c.movesPerControl << " "
                                           << timeLeft;
             } else {
-                ASSERT_LT(charged, today) << c.movesMade << " " << c.increment << " " << c.movesPerControl << " "
+                ASSERT_LE(charged, today) << c.movesMade << " " << c.increment << " " << c.movesPerControl << " "
                                           << timeLeft;
+                if (timeLeft >= 1000) {
+                    ASSERT_LT(charged, today) << timeLeft;
+                }
             }
         }
     }
 }
 
 // Below that the budget falls in proportion to the time beyond the charge of
-// those moves, to nothing (depth 1) when no more is left.
-TEST(TimeBudget, ShrinksToNothingAsTheChargeTakesTheClock) {
+// those moves, down to its floor: the charge less the increment, or a 64th
+// of the time left when that is less, never more than the uncharged budget.
+TEST(TimeBudget, ShrinksToAFloorAsTheChargeTakesTheClock) {
     struct ChargedCase {
         int movesMade, increment, movesPerControl, timeLeft, charge;
         int64_t budget;
@@ -122,14 +127,18 @@ TEST(TimeBudget, ShrinksToNothingAsTheChargeTakesTheClock) {
         {0, 0, 0, 14400, 80, 480},  // 14400 / 30, as without a charge
         {0, 0, 0, 14399, 80, 478},  // 479 * 9599 / 9600
         {0, 0, 0, 9600, 80, 160},   // 320 * 4800 / 9600
-        {0, 0, 0, 4801, 80, 0},     // 160 * 1 / 9600
-        {0, 0, 0, 4800, 80, 0},
-        {0, 0, 0, 1000, 80, 0},
+        {0, 0, 0, 7200, 80, 80},    // 240 * 2400 / 9600 is 60: the charge is the floor
+        {0, 0, 0, 4801, 80, 75},    // 4801 / 64: the floor, where the taper gives nothing
+        {0, 0, 0, 3000, 85, 46},    // late in a game at 0:10 in xboard
+        {0, 0, 0, 1000, 80, 15},    // a second on the clock still thinks 15 ms
+        {0, 0, 0, 63, 80, 0},       // too little for a ms
         {0, 30, 0, 6000, 80, 114},      // (30 + 5970 / 30) * 3000 / 6000
+        {0, 30, 0, 3000, 80, 46},       // 3000 / 64, less than the 50 ms that the increment leaves
         {35, 0, 40, 900, 80, 65},       // 900 / 6 * 420 / 960
         {40, 0, 40, 150, 80, 65},       // the last move of the control: 150 * 70 / 160
-        {0, 0, 0, 1000000, 20000, 0},   // a huge charge
-        {0, 0, 0, INT_MAX, INT_MAX, 0},  // computed in 64 bits
+        {0, 0, 40, 70, 80, 1},          // 70 / 41: the floor is never above the uncharged budget
+        {0, 0, 0, 1000000, 20000, 15625},   // a huge charge: a 64th of the clock
+        {0, 0, 0, INT_MAX, INT_MAX, 33554431},  // computed in 64 bits
         {0, 0, 0, -100, 80, -3},        // no budget to shrink
     };
     for (const ChargedCase& c : cases) {
@@ -387,6 +396,29 @@ TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
         board->searcher.searchTimed(true, 0, c.increment, 0, c.timeLeft, board->position, c.charge);
         EXPECT_EQ(splitLines(testing::internal::GetCapturedStdout()).size(), c.depths) << c.fen << " " << c.charge;
         EXPECT_FALSE(board->searcher.stopSearch);
+    }
+}
+
+// One ms per 100 nodes of the watched search.
+int64_t nodeClock() { return watched->nodes / 100; }
+
+// Late in a game at 0:10 in xboard the clock no longer holds 60 moves of the
+// front end's 90 ms: the engine used to play depth 1 there and miss mates
+// (and stalemate won games). At its floor it still searches: it finds a
+// mate in two with 4.36 s left, and goes beyond depth 1 with a second.
+TEST_F(DriverTest, AtTheReserveTheSearchStillFindsMates) {
+    constexpr const char* MATE_IN_TWO = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
+    Clock::setSource(nodeClock);
+    for (const auto& [timeLeft, mates] : {std::pair{4360, true}, std::pair{1000, false}}) {
+        auto board = boardFromFen(MATE_IN_TWO);
+        watched = &board->searcher;
+        testing::internal::CaptureStdout();
+        board->searcher.searchTimed(true, 0, 0, 0, timeLeft, board->position, 90);
+        const auto out = splitLines(testing::internal::GetCapturedStdout());
+        ASSERT_GE(out.size(), 2u) << timeLeft;
+        if (mates) {
+            EXPECT_EQ(words(out.back())[1], "9997") << out.back();
+        }
     }
 }
 

@@ -281,7 +281,10 @@ EngineOutput runUciSession(const std::string& input) {
     std::istringstream lines(input);
     for (std::string line; std::getline(lines, line);) {
         engine.send(line + "\n");
-        if (!line.starts_with("go") || line.find("infinite") != std::string::npos) continue;
+        // An infinite or ponder search answers only once it is told to.
+        if (!line.starts_with("go") || line.find("infinite") != std::string::npos ||
+            line.find("ponder") != std::string::npos)
+            continue;
         while (const auto answer = engine.readLine(MINUTE_MS)) {
             result.out += *answer + "\n";
             if (answer->starts_with("bestmove ")) break;

@@ -41,7 +41,7 @@ EngineOutput runEngine(const std::string& input);
 // out in one write.
 EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std::vector<size_t>& linesBefore);
 // As a UCI front end writes: line by line, and after each "go" that is not
-// "go infinite" only once the engine has answered it with its "bestmove" (in
+// "go infinite" or "go ponder" only once the engine has answered it with its "bestmove" (in
 // UCI mode the engine reads its input while it searches, and would take the
 // lines that follow as they come). Standard error is not collected.
 EngineOutput runUciSession(const std::string& input);
