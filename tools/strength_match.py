@@ -113,7 +113,8 @@ def main():
                "-concurrency", str(args.concurrency), "-recover", "-ratinginterval", "0",
                "-pgnout", f"file={pgn}"]
     with open(os.path.join(args.out, tag + ".log"), "w") as log:
-        subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, check=False)
+        # In the output folder: fastchess leaves its config.json where it runs.
+        subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, check=False, cwd=args.out)
     scores = pair_scores(pgn, name)
     text = open(pgn, encoding="utf-8", errors="replace").read() if os.path.exists(pgn) else ""
     forfeits = len(re.findall(r'\[Termination "(time forfeit|illegal move|abandoned|stall)', text))

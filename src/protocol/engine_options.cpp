@@ -50,6 +50,8 @@ constexpr EngineOption OPTIONS[] = {
      [](EngineSettings& s, int value) { s.uciElo = value; }},
     {"Threads",       OptionType::SPIN, THREADS_DEFAULT, 1, 1024, "threads", UCI_PROTOCOL, setThreads},
     {"Hash",          OptionType::SPIN, HASH_DEFAULT_MB, 1, 65536, "megabytes", UCI_PROTOCOL, setHash},
+    {"UCI_AnalyseMode", OptionType::CHECK, 0, 0, 1, "", UCI_PROTOCOL,
+     [](EngineSettings& s, int value) { s.analyseMode = value != 0; }},
 };
 // clang-format on
 

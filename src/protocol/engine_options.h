@@ -27,6 +27,10 @@ struct EngineSettings {
     bool ponder = false;                          // UCI: the front end may ponder; it says when with "go ponder"
     bool limitStrength = false;                   // play at uciElo
     int uciElo = STRENGTH_ELO_MAX;
+    // UCI: the front end analyses, whatever its go says: front ends that
+    // analyse with a move time (PyChess's hints) set it, so that the book
+    // leaves the position to the search.
+    bool analyseMode = false;
 
     // The strength the searches of the engine's moves play at: the UCI_Elo
     // when strength is limited, else 0 (full strength).

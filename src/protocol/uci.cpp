@@ -19,7 +19,7 @@
 //               range are reported and the nearest value in range is used.
 //               The book answers only a go that plays a game: with a clock
 //               or a move time, and with none of infinite, depth, nodes,
-//               mate, ponder and searchmoves
+//               mate, ponder and searchmoves, while UCI_AnalyseMode is off
 //   stop        ends the search; nothing when there is none
 //   ponderhit   passed over when not pondering
 //   quit        ends the program
@@ -547,7 +547,7 @@ void onGo(Uci& uci) {
     uci.pondering = go.ponder;
     uci.ponderLimits = limits;
     uci.hitTime = Clock::nowMs();
-    search(uci, limits, bookMayAnswer(go));
+    search(uci, limits, bookMayAnswer(go) && !uci.settings.analyseMode);
     const int64_t searched = Clock::nowMs();
     std::vector<std::string> held;
     if ((go.infinite || uci.pondering) && !uci.stopped && !uci.quit) waitForStop(uci, held);
@@ -559,7 +559,9 @@ void onGo(Uci& uci) {
         const int64_t thinking = (uci.hitTime > searched ? Clock::nowMs() : searched) - uci.hitTime;
         uci.charge.engineMoved(limits.timeLeft, limits.increment, thinking);
         uci.gameBeforeMove = uci.game;
-        uci.engineMove = uci.searcher.bestMove().toText();
+        // No move (the side to move is mated or stalemated) has no text.
+        const Move move = uci.searcher.bestMove();
+        uci.engineMove = move.isNone() ? std::string() : move.toText();
     }
     uci.pondering = false;
     if (uci.quit) return;

@@ -24,7 +24,19 @@ struct LimitedLine {
     Move move;
     int score = 0;
     std::vector<Move> line;  // the move and the search's continuation; empty for a bound
+    bool natural = true;     // as ScoredLine says
 };
+
+bool isNatural(const Position& position, const Move& move) {
+    const int side = position.sideToMove;
+    const auto& queens = position.pieceLists.counts;
+    const bool kingWalk = position.piece[move.from] == KING && (move.bits & BIT_CASTLE) == 0 &&
+                          queens[WHITE][QUEEN] > 0 && queens[BLACK][QUEEN] > 0 && !position.inCheck(side);
+    if (kingWalk) return false;
+    if (position.gamePly < 2 || (move.bits & BIT_CAPTURE) != 0) return true;
+    const Move& last = position.undoStack[position.gamePly - 2].move;
+    return !(last.from == move.to && last.to == move.from);
+}
 
 void setRootRow(Searcher& searcher, const std::vector<Move>& line) {
     for (Move& entry : searcher.pv[0]) entry = Move{};
@@ -38,7 +50,7 @@ std::vector<LimitedLine> rootMoves(Position& position, const RootFilter& filter)
     std::vector<LimitedLine> lines;
     for (int i = 0; i < position.rootMoveCount(); ++i) {
         const Move& move = position.moveStack[i];
-        if (position.isLegal(move) && !filter.excludes(move)) lines.push_back({move, 0, {}});
+        if (position.isLegal(move) && !filter.excludes(move)) lines.push_back({move, 0, {}, isNatural(position, move)});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const LimitedLine& a, const LimitedLine& b) { return a.move.score > b.move.score; });
@@ -93,7 +105,7 @@ std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<Limit
         if (score > MATE_BOUND || score < -MATE_BOUND) break;
     }
     // Only the fuzz targets' node budget cuts the first iteration.
-    if (completed.empty()) completed = {LimitedLine{lines[0].move, 0, {lines[0].move}}};
+    if (completed.empty()) completed = {LimitedLine{lines[0].move, 0, {lines[0].move}, true}};
     return completed;
 }
 
@@ -101,7 +113,7 @@ std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<Limit
 // the last thinking line, so the front end sees what is played.
 void playChosen(Searcher& searcher, bool post, const std::vector<LimitedLine>& lines, const StrengthLevel& level) {
     std::vector<ScoredLine> scored;
-    for (const LimitedLine& line : lines) scored.push_back({line.move, line.score});
+    for (const LimitedLine& line : lines) scored.push_back({line.move, line.score, line.natural});
     const int chosen = chooseLine(scored, level, StrengthRandom::nextFraction());
     setRootRow(searcher, lines[chosen].line);
     searcher.noteCompleted();

@@ -16,10 +16,10 @@ namespace {
 // clang-format off
 const std::vector<StrengthLevel> TABLE = {
     // elo   nodes  spread maxLoss lines share%
-    {  600,      80,   160,   650,   12,   15},
-    {  800,     400,   100,   150,    8,   20},
-    { 1000,    1500,    70,   140,    6,   25},
-    { 1200,    5000,    50,   130,    5,   30},
+    {  600,    1500,    85,   300,    8,   15},
+    {  800,    3000,    60,   140,    6,   20},
+    { 1000,    5000,    50,   130,    5,   25},
+    { 1200,   10000,    40,   125,    5,   30},
     { 1400,   20000,    30,   120,    4,   40},
     { 1600,  100000,    14,   110,    3,   50},
     { 1800,  600000,     5,   100,    2,   60},
@@ -59,20 +59,23 @@ StrengthLevel strengthLevel(int elo) {
 int chooseLine(const std::vector<ScoredLine>& lines, const StrengthLevel& level, double fraction) {
     const int best = lines[0].score;
     if (best > MATE_BOUND || best < -MATE_BOUND || level.spread <= 0) return 0;
-    std::vector<double> weights;
+    const size_t count = std::min(lines.size(), static_cast<size_t>(std::max(level.lines, 1)));
+    std::vector<double> weights(count, 0.0);
     double total = 0;
-    for (size_t i = 0; i < lines.size() && static_cast<int>(i) < level.lines; ++i) {
-        const int loss = best - lines[i].score;
-        if (loss > level.maxLoss) break;
-        weights.push_back(std::exp(-static_cast<double>(loss) / level.spread));
-        total += weights.back();
+    for (size_t i = 0; i < count; ++i) {
+        const int loss = best - lines[i].score + (i > 0 && !lines[i].natural ? UNNATURAL_PENALTY : 0);
+        if (loss <= level.maxLoss) weights[i] = std::exp(-static_cast<double>(loss) / level.spread);
+        total += weights[i];
     }
     double drawn = fraction * total;
-    for (size_t i = 0; i + 1 < weights.size(); ++i) {
-        if (drawn < weights[i]) return static_cast<int>(i);
+    int chosen = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (weights[i] == 0) continue;
+        chosen = static_cast<int>(i);
+        if (drawn < weights[i]) break;
         drawn -= weights[i];
     }
-    return static_cast<int>(weights.size()) - 1;
+    return chosen;
 }
 
 bool limitedByTime(const SearchLimits& limits) {

@@ -52,11 +52,21 @@ const std::vector<StrengthLevel>& strengthTable();
 StrengthLevel strengthLevel(int elo);
 
 // A root move with its score, from the side to move: exact when the search
-// found it within the level's largest loss of the best.
+// found it within the level's largest loss of the best. A move is natural
+// unless it walks the king (not castling, not out of check) while both
+// queens are on the board, or takes the side's last move straight back
+// without a capture: weak players seldom play those unless they must, and
+// an engine that picks them among close scores looks random, not weak.
 struct ScoredLine {
     Move move;
     int score;
+    bool natural = true;
 };
+
+// What an unnatural move other than the best counts as lost, beyond its score:
+// more than the largest loss of any level from BEGINNER_ELO up, so that
+// only a beginner plays one that is not the best.
+constexpr int UNNATURAL_PENALTY = 200;
 
 // The index of the line to play among `lines`, sorted best first (at least
 // one): a mate score is played as it is, otherwise a weighted draw by

@@ -106,5 +106,6 @@ use_python_chess() {
         exit 77
     fi
     mkdir -p "$work/python-chess" && tar -xzf "$tarball" -C "$work/python-chess" || exit 1
-    export PYTHONPATH=$work/python-chess${PYTHONPATH:+:$PYTHONPATH}
+    # Beside it, the checks the tests share (python_chess_checks.py).
+    export PYTHONPATH=$work/python-chess:$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)${PYTHONPATH:+:$PYTHONPATH}
 }

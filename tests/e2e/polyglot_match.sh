@@ -13,6 +13,11 @@
 # thinks rather than answering at depth 1; its clock still keeps what the
 # front end really charges per move, as the engine learns it.
 #
+# With PONDER=true both sides think on the other's time (-ponderNextMove
+# true): polyglot then searches the expected reply with "go ... ponder", and the
+# test also asks that it did, and that every one of those ended with a
+# "ponderhit" or a "stop" and its bestmove.
+#
 # Exits 0 on a pass, 1 on a failure, 77 (skipped) when polyglot, xboard, Xvfb
 # or Fairy-Max is not installed. KEEP=1 keeps the work folder, with xboard's
 # debug log and polyglot's log of the UCI side. LIMIT=SECONDS overrides the
@@ -21,6 +26,7 @@ set -u
 
 engine=$(realpath "$1")
 games=${2:-4}
+ponder=${PONDER:-false}
 shift $(($# < 2 ? $# : 2))
 [ $# -gt 0 ] || set -- -tc 0:03 -inc 0.3
 source "$(dirname "$0")/lib.sh"
@@ -40,7 +46,7 @@ limit=${LIMIT:-$((games * 60 + 60))}  # seconds for the whole match
     HOME=$work DISPLAY=:$(head -1 display) timeout "$limit" xboard -fcp "$engine" -fUCI \
         -adapterCommand "polyglot -noini -log true -lf $work/polyglot.log -ec \"%fcp\" -ed \"%fd\"" \
         -firstOptions "Move Overhead=100" -scp "setarch -R fairymax" -matchGames "$games" -saveGameFile games.pgn \
-        -testClaims true -testLegality true -autoCallFlag true -ponderNextMove false \
+        -testClaims true -testLegality true -autoCallFlag true -ponderNextMove "$ponder" \
         -debug -nameOfDebugFile debug.log -saveSettingsOnExit false -popupExitMessage false -noGUI \
         "$@" >xboard.out 2>&1
 )
@@ -66,6 +72,12 @@ if [ "${gos:-0}" = 0 ] || [ "${gos:-0}" != "${bestmoves:-0}" ]; then failed=1; f
 if ! grep -q 'Adapter->Engine: setoption name Move Overhead value 100' "$log" 2>/dev/null; then
     echo "polyglot did not pass on the Move Overhead option"
     failed=1
+fi
+if [ "$ponder" = true ]; then
+    ponders=$( (grep -cE 'Adapter->Engine: go( .*)? ponder' "$log" || true) 2>/dev/null)
+    ends=$( (grep -cE 'Adapter->Engine: (ponderhit|stop)$' "$log" || true) 2>/dev/null)
+    echo "polyglot sent ${ponders:-0} go ponder commands, and ${ends:-0} ponderhit or stop"
+    if [ "${ponders:-0}" = 0 ] || [ "${ends:-0}" -lt "${ponders:-0}" ]; then failed=1; fi
 fi
 # polyglot passes on xboard's memory as Hash, which the engine takes and says
 # changes nothing: that notice is no refusal.

@@ -17,29 +17,14 @@ use_python_chess
 # A minute at most: an engine that never answers a play() leaves python-chess
 # waiting for good when the limit is a depth.
 timeout 60 python3 - "$engine" <<'PY'
-import logging
 import sys
 
 import chess
 import chess.engine
+from python_chess_checks import Checks
 
-warnings = []
-
-
-class Collect(logging.Handler):
-    def emit(self, record):
-        warnings.append(record.getMessage())
-
-
-logging.getLogger("chess.engine").addHandler(Collect(logging.WARNING))
-failures = []
-
-
-def check(condition, what):
-    print(("ok: " if condition else "FAILED: ") + what)
-    if not condition:
-        failures.append(what)
-
+checks = Checks()
+check = checks.check
 
 engine = chess.engine.SimpleEngine.popen_xboard(sys.argv[1], timeout=10)
 try:
@@ -61,8 +46,7 @@ try:
 finally:
     engine.quit()
 
-check(not warnings, "no warning logged" + "".join("\n  " + w for w in warnings))
-sys.exit(1 if failures else 0)
+checks.finish()
 PY
 status=$?
 [ $status = 124 ] && echo "FAILED: python-chess still waited for the engine after a minute"

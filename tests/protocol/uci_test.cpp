@@ -539,7 +539,8 @@ TEST_F(UciTest, BookPlaysAfterStartposMovesOnly) {
 }
 
 // Only a go that plays a game, on a clock or a move time, is answered from
-// the book; the others are analysis and search, book position or not. The
+// the book, and only while UCI_AnalyseMode is off; the others are analysis
+// and search, book position or not. The
 // search meets the stop at its first look at the input and completes its
 // first iteration.
 TEST_F(UciTest, BookAnswersOnlyAGoThatPlaysAGame) {
@@ -556,6 +557,10 @@ TEST_F(UciTest, BookAnswersOnlyAGoThatPlaysAGame) {
         {"go wtime 60000 btime 60000 ponder", false},
         {"go wtime 60000 btime 60000 depth 2", false},
         {"go movetime 500 searchmoves e7e5 d7d5", false},
+        // A front end that analyses with a move time says so.
+        {"setoption name UCI_AnalyseMode value true\ngo movetime 500", false},
+        {"setoption name UCI_AnalyseMode value true\nsetoption name UCI_AnalyseMode value false\ngo movetime 500",
+         true},
     };
     for (const auto& [go, fromBook] : cases) {
         auto board = startBoard();

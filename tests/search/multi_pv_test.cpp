@@ -125,7 +125,10 @@ TEST_F(LinesTest, ASearchOfSeveralLinesEndsWithLineOnesTables) {
     EXPECT_EQ(three->searcher.bestMove().toText(), one->searcher.bestMove().toText());
     EXPECT_EQ(three->searcher.completedMove.toText(), one->searcher.completedMove.toText());
     EXPECT_EQ(three->searcher.pvLength[0], one->searcher.pvLength[0]);
-    for (int j = 0; j < MAX_PLY; ++j) EXPECT_EQ(three->searcher.pv[0][j].toText(), one->searcher.pv[0][j].toText());
+    for (int j = 0; j < MAX_PLY; ++j) {
+        const Move &a = one->searcher.pv[0][j], &b = three->searcher.pv[0][j];
+        EXPECT_TRUE(a.from == b.from && a.to == b.to && a.promote == b.promote) << j;
+    }
     EXPECT_TRUE(std::equal(&one->searcher.history[0][0], &one->searcher.history[0][0] + 64 * 64,
                            &three->searcher.history[0][0]));
     const PieceLists& lists = one->position.pieceLists;

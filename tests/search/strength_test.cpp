@@ -36,6 +36,7 @@ TEST(StrengthTable, LevelsGrowStrongerWithTheRating) {
         EXPECT_GE(level.lines, 1) << elo;
         if (elo >= BEGINNER_ELO) {
             EXPECT_LT(level.maxLoss, Position::pieceValue[KNIGHT] - Position::pieceValue[PAWN]) << elo;
+            EXPECT_LT(level.maxLoss, UNNATURAL_PENALTY) << elo;
         }
         previous = level;
     }
@@ -50,25 +51,29 @@ TEST(StrengthTable, LevelsGrowStrongerWithTheRating) {
     EXPECT_EQ(strengthLevel(100000).nodes, table.back().nodes);
 }
 
-ScoredLine line(int score) { return {Move{}, score}; }
+ScoredLine line(int score, bool natural = true) { return {Move{}, score, natural}; }
 
 TEST(ChooseLine, DrawsAmongTheLinesTheLevelAllows) {
     const StrengthLevel level{1000, 1000, 100, 250, 3, 50};
     struct Case {
         std::vector<int> scores;
-        std::set<int> allowed;  // the indices any fraction may give
+        std::set<int> allowed;         // the indices any fraction may give
+        std::set<int> unnatural = {};  // the indices of unnatural moves
     };
     const Case cases[] = {
         {{50}, {0}},
         {{50, 40, 30, 20}, {0, 1, 2}},              // three lines at most
         {{50, 40, -201, -300}, {0, 1}},             // more than 250 below the best: never
+        {{50, 0, -1}, {0, 1, 2}},
+        {{50, 0, -1}, {0, 1}, {2}},                 // 200 more lost by an unnatural move
+        {{50, 40}, {0, 1}, {0}},                    // unnatural, but the best: no penalty
         {{MATE_SCORE - 1, 500, 499}, {0}},          // a mate is played
         {{MATE_SCORE - 5, MATE_SCORE - 7}, {0}},
         {{-MATE_SCORE + 2, -MATE_SCORE + 4}, {0}},  // the longest resistance
     };
     for (const Case& c : cases) {
         std::vector<ScoredLine> lines;
-        for (int s : c.scores) lines.push_back(line(s));
+        for (size_t i = 0; i < c.scores.size(); ++i) lines.push_back(line(c.scores[i], !c.unnatural.count(i)));
         std::set<int> drawn;
         for (int i = 0; i < 1000; ++i) drawn.insert(chooseLine(lines, level, i / 1000.0));
         EXPECT_EQ(drawn, c.allowed) << c.scores.size() << " lines, best " << c.scores[0];
@@ -176,6 +181,27 @@ TEST_F(LimitedSearchTest, AboveABeginnerNoPieceIsLeftEnPrise) {
     // Higher levels allow no more loss (StrengthTable) and draw less widely.
     for (int elo : {BEGINNER_ELO, 1100, 1400}) {
         for (const std::string& move : choices(KNIGHT_ATTACKED, elo, 40)) EXPECT_TRUE(safe.count(move)) << elo << " " << move;
+    }
+}
+
+// After 1. e4 e5 2. Nf3 Nc6 neither the king's walk nor the knight's way
+// back is drawn, however close their scores.
+TEST_F(LimitedSearchTest, NoKingWalkNorMoveBackAmongCloseMoves) {
+    constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    for (int elo : {1000, 1400}) {
+        std::set<std::string> moves;
+        for (int seed = 1; seed <= 40; ++seed) {
+            auto board = boardFromFen(START);
+            playMoves(board->position, "e2e4 e7e5 g1f3 b8c6");
+            StrengthRandom::seed(seed);
+            SearchLimits limits;
+            limits.strength = elo;
+            board->searcher.searchWith(false, limits, board->position);
+            moves.insert(board->searcher.bestMove().toText());
+        }
+        EXPECT_FALSE(moves.count("e1e2")) << elo;
+        EXPECT_FALSE(moves.count("f3g1")) << elo;
+        EXPECT_GT(moves.size(), 1u) << elo;
     }
 }
 
