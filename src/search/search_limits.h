@@ -33,15 +33,18 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 // move costs as a rule (the reserve is for many moves; the largest charge of
 // late is one move's, for the ceiling). However fast the engine plays, every
 // move costs that charge less the increment, so in sudden death the clock
-// should hold it for the rest of the game, and a long ending alone runs 40
-// to 60 more moves. Down to CHARGE_TAPER times the charge of those moves the
-// budget is the uncharged one; below, it falls off in proportion to the time
-// beyond that charge, to its floor once the clock holds the charge alone.
-// (Tapering from three times the charge instead, and counting the largest
-// charge of late, left the engine a third of its clock unused at 0:30 in
-// xboard and scored 46 % against the engine with no reserve at all; a
-// budget never below three quarters of the uncharged one ran an 80-move game
-// at 0:10 down to 0.28 s.)
+// should hold it for the rest of the game. Down to CHARGE_TAPER times the
+// charge of those moves the budget is the uncharged one; below, it falls off
+// in proportion to the time beyond that charge, to its floor once the clock
+// holds the charge alone. Measured in xboard at 0:10 and 0:30 sudden death,
+// board on screen, against the engine with no reserve at all:
+// - tapering from three times the charge, counting the largest of late,
+//   left a third of the clock unused at 0:30 (46 %);
+// - a budget never below three quarters of the uncharged one ran an 80-move
+//   game at 0:10 down to 0.28 s;
+// - the reserve for 60 moves reached at move 40 lost a 105-move self-play
+//   game at 0:10 on time; for 80 moves no game of 40 ran out (the longest,
+//   101 moves, kept 0.94 s).
 //
 // The floor: a move at the reserve still thinks as long as the clock loses
 // to its charge beyond the increment, or a 64th of the time left when that
@@ -52,7 +55,7 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 // the charge is added it costs at most one more charge a move. So the engine
 // never plays depth 1 by rule while the time left exceeds the hard reserve:
 // a second holds 15 ms of thinking, depth 3 to 5 in an ending.
-constexpr int CHARGED_MOVES = 60;
+constexpr int CHARGED_MOVES = 80;
 constexpr int CHARGE_TAPER = 2;
 constexpr int CHARGE_FLOOR_DIVISOR = 64;
 

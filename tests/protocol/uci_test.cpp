@@ -305,7 +305,7 @@ TEST_F(UciTest, DepthCapsTheIterationsAndTheOtherLimitsStillHold) {
         {MIDDLEGAME, "go depth 2 wtime 600000", 2, 581250, -1},
         {MIDDLEGAME, "go depth 30 movetime 200", 0, 200, -1},
         {MIDDLEGAME, "go nodes 3000 depth 30", 0, -1, 3000},
-        {MIDDLEGAME, "go depth 30 wtime 300 btime 300", 0, 290, -1},  // a budget of 19 ms
+        {MIDDLEGAME, "go depth 30 wtime 300 btime 300", 0, 290, -1},  // a budget of 4 ms
     };
     for (const auto& c : cases) {
         auto board = boardFromFen(c.fen);
