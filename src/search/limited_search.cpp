@@ -27,13 +27,26 @@ struct LimitedLine {
     bool natural = true;     // as ScoredLine says
 };
 
+// The castling right that a rook standing on this corner keeps, or 0.
+int cornerRight(int square) {
+    switch (square) {
+        case 63: return CASTLE_WK;  // h1
+        case 56: return CASTLE_WQ;  // a1
+        case 7: return CASTLE_BK;   // h8
+        case 0: return CASTLE_BQ;   // a8
+        default: return 0;
+    }
+}
+
 bool isNatural(const Position& position, const Move& move) {
-    const int side = position.sideToMove;
-    const auto& queens = position.pieceLists.counts;
-    const bool kingWalk = position.piece[move.from] == KING && (move.bits & BIT_CASTLE) == 0 &&
-                          queens[WHITE][QUEEN] > 0 && queens[BLACK][QUEEN] > 0 && !position.inCheck(side);
-    if (kingWalk) return false;
-    if (position.gamePly < 2 || (move.bits & BIT_CAPTURE) != 0) return true;
+    if ((move.bits & BIT_CAPTURE) != 0) return true;
+    const auto& counts = position.pieceLists.counts;
+    const int piece = position.piece[move.from];
+    const bool kingWalk = piece == KING && (move.bits & BIT_CASTLE) == 0 && counts[WHITE][QUEEN] > 0 &&
+                          counts[BLACK][QUEEN] > 0 && !position.inCheck(position.sideToMove);
+    const bool rightGivenUp = piece == ROOK && (position.castleRights & cornerRight(move.from)) != 0;
+    if (kingWalk || rightGivenUp) return false;
+    if (position.gamePly < 2) return true;
     const Move& last = position.undoStack[position.gamePly - 2].move;
     return !(last.from == move.to && last.to == move.from);
 }

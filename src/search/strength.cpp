@@ -63,10 +63,13 @@ int chooseLine(const std::vector<ScoredLine>& lines, const StrengthLevel& level,
     std::vector<double> weights(count, 0.0);
     double total = 0;
     for (size_t i = 0; i < count; ++i) {
-        const int loss = best - lines[i].score + (i > 0 && !lines[i].natural ? UNNATURAL_PENALTY : 0);
+        const int loss = best - lines[i].score + (lines[i].natural ? 0 : UNNATURAL_PENALTY);
         if (loss <= level.maxLoss) weights[i] = std::exp(-static_cast<double>(loss) / level.spread);
         total += weights[i];
     }
+    // Nothing left (the best is unnatural and nothing natural is near it):
+    // the best it is.
+    if (total == 0) return 0;
     double drawn = fraction * total;
     int chosen = 0;
     for (size_t i = 0; i < count; ++i) {
