@@ -98,10 +98,16 @@ bool scoreRootMoves(Searcher& searcher, std::vector<LimitedLine>& lines, int dep
     return true;
 }
 
-// The deepening; the lines of the last completed iteration, best first.
-std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<LimitedLine> lines, int maxDepth,
+// The lines of the last completed iteration, best first, and its depth.
+struct Deepened {
+    std::vector<LimitedLine> lines;
+    int depth;
+};
+
+Deepened deepen(Searcher& searcher, bool post, std::vector<LimitedLine> lines, int maxDepth,
                              int maxLoss) {
     std::vector<LimitedLine> completed;
+    int completedDepth = 1;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         searcher.iterationDepth = depth;
         // The first iteration, a few milliseconds at most, is never cut.
@@ -110,6 +116,7 @@ std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<Limit
         if (!completed.empty()) setRootRow(searcher, completed[0].line);
         if (!scoreRootMoves(searcher, lines, depth, maxLoss)) break;
         completed = lines;
+        completedDepth = depth;
         const int score = completed[0].score;
         if (post) {
             setRootRow(searcher, completed[0].line);
@@ -119,18 +126,25 @@ std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<Limit
     }
     // Only the fuzz targets' node budget cuts the first iteration.
     if (completed.empty()) completed = {LimitedLine{lines[0].move, 0, {lines[0].move}, true}};
-    return completed;
+    return {completed, completedDepth};
 }
 
 // The chosen line becomes the result; a line other than the best is shown as
-// the last thinking line, so the front end sees what is played.
-void playChosen(Searcher& searcher, bool post, const std::vector<LimitedLine>& lines, const StrengthLevel& level) {
+// the last thinking line, so the front end sees what is played. The search's
+// own depth stays as it is: the protocols read it after a stop.
+void playChosen(Searcher& searcher, bool post, const Deepened& deepened, const StrengthLevel& level) {
+    const std::vector<LimitedLine>& lines = deepened.lines;
     std::vector<ScoredLine> scored;
     for (const LimitedLine& line : lines) scored.push_back({line.move, line.score, line.natural});
     const int chosen = chooseLine(scored, level, StrengthRandom::nextFraction());
     setRootRow(searcher, lines[chosen].line);
     searcher.noteCompleted();
-    if (post && chosen != 0) printThinking(searcher, lines[chosen].score);
+    if (post && chosen != 0) {
+        const int depth = searcher.iterationDepth;
+        searcher.iterationDepth = deepened.depth;
+        printThinking(searcher, lines[chosen].score);
+        searcher.iterationDepth = depth;
+    }
 }
 
 }  // namespace
