@@ -16,8 +16,8 @@ namespace {
 // clang-format off
 const std::vector<StrengthLevel> TABLE = {
     // elo   nodes  spread maxLoss lines share%
-    {  600,    1200,    85,   300,    8,   15},
-    {  800,    2000,    70,   140,    6,   20},
+    {  600,     800,    95,   300,    8,   15},
+    {  800,    1400,    80,   140,    6,   20},
     { 1000,    3000,    60,   130,    5,   25},
     { 1200,   10000,    40,   125,    5,   30},
     { 1400,   20000,    30,   120,    4,   40},
