@@ -67,33 +67,52 @@ inline Bitboard linedSliders(int t, const Bitboard* theirs) {
 
 // The walk over the enemy sliders (of `theirs`) on the king's lines: the
 // pieces of `side` that stand alone between the king and one of them. With
-// STOP_AT_CHECK, every square as soon as a slider has nothing between (a check).
+// STOP_AT_CHECK, every square as soon as a slider has nothing between (a
+// check); otherwise such sliders are added to `checkers`.
 template <bool STOP_AT_CHECK>
-[[gnu::always_inline]] inline Bitboard linePins(const PieceLists& lists, int side, int king, const Bitboard* theirs) {
+[[gnu::always_inline]] inline Bitboard linePins(const PieceLists& lists, int side, int king, const Bitboard* theirs,
+                                                Bitboard& checkers) {
     const Bitboard occupied = lists.all();
     Bitboard pinned = 0;
     for (Bitboard sliders = linedSliders(king, theirs); sliders; sliders &= sliders - 1) {
-        const Bitboard between = BB.between[king][std::countr_zero(sliders)] & occupied;
+        const int s = std::countr_zero(sliders);
+        const Bitboard between = BB.between[king][s] & occupied;
         if (STOP_AT_CHECK && !between) return ~Bitboard{0};
-        if (between && !(between & (between - 1))) pinned |= between;
+        if (!between) checkers |= bitOf(s);
+        else if (!(between & (between - 1))) pinned |= between;
     }
     return pinned & lists.occupied[side];
 }
 
+// The enemy pawns, knights and king that attack the side to move's king.
+inline Bitboard closeCheckers(const PieceLists& lists, int king, int enemy) {
+    const Bitboard* theirs = lists.sets[enemy];
+    return (BB.pawnAttackers[enemy][king] & theirs[PAWN]) | (BB.knight[king] & theirs[KNIGHT]) |
+           (BB.king[king] & theirs[KING]);
+}
+
 inline Bitboard Position::pinnedPieces() const {
-    return linePins<false>(pieceLists, sideToMove, pieceLists.squareAt(sideToMove, KING, 0), pieceLists.sets[opponent]);
+    Bitboard checkers = 0;
+    return linePins<false>(pieceLists, sideToMove, pieceLists.squareAt(sideToMove, KING, 0), pieceLists.sets[opponent],
+                           checkers);
 }
 
 // One walk over the enemy sliders on the king's lines finds both the pins
 // and the checks they give.
 inline Bitboard Position::unsafeSquares() const {
-    const PieceLists& lists = pieceLists;
-    const int king = lists.squareAt(sideToMove, KING, 0);
-    const Bitboard* theirs = lists.sets[opponent];
-    if ((BB.pawnAttackers[opponent][king] & theirs[PAWN]) | (BB.knight[king] & theirs[KNIGHT]) |
-        (BB.king[king] & theirs[KING]))
-        return ~Bitboard{0};
-    return linePins<true>(lists, sideToMove, king, theirs);
+    const int king = pieceLists.squareAt(sideToMove, KING, 0);
+    if (closeCheckers(pieceLists, king, opponent)) return ~Bitboard{0};
+    Bitboard checkers = 0;
+    return linePins<true>(pieceLists, sideToMove, king, pieceLists.sets[opponent], checkers);
+}
+
+inline KingGuard Position::kingGuard() const {
+    const int king = pieceLists.squareAt(sideToMove, KING, 0);
+    Bitboard checkers = closeCheckers(pieceLists, king, opponent);
+    const Bitboard pinned = linePins<false>(pieceLists, sideToMove, king, pieceLists.sets[opponent], checkers);
+    if (!checkers) return {pinned, ~Bitboard{0}};
+    if (checkers & (checkers - 1)) return {pinned, 0};
+    return {pinned, checkers | BB.between[king][std::countr_zero(checkers)]};
 }
 
 // Would the side to move's king stand attacked once the piece on `from` went
@@ -103,6 +122,23 @@ inline Bitboard Position::unsafeSquares() const {
     const int king = kingMoves ? to : std::countr_zero(lists.sets[sideToMove][KING]);
     const Bitboard occupied = (lists.all() & ~bitOf(from)) | bitOf(to);
     return attackedOn(king, opponent, occupied, ~bitOf(to));
+}
+
+// makeMove's test of the king for a move that is no castling, en passant or
+// promotion: a move that is not the king's and goes to none of the targets is
+// refused as it stands.
+inline bool Position::passesKingTest(int from, int to, int type, Bitboard targets) const {
+    if (type == KING) return !exposesKing(from, to, true);
+    return ((targets >> to) & 1) && !exposesKing(from, to, false);
+}
+
+// The tests are those makeMove makes, on the same board; a pinned piece
+// cannot move in check (it can neither take the checker nor step between it
+// and the king without leaving its line).
+inline bool Position::refusesWithoutTrace(const Move& move, const KingGuard& guard) const {
+    if (move.bits & (BIT_CAPTURE | BIT_PROMOTION | BIT_EN_PASSANT | BIT_CASTLE)) return false;
+    if (piece[move.from] == KING) return exposesKing(move.from, move.to, true);
+    return !((guard.targets >> move.to) & 1) || ((guard.unsafe >> move.from) & 1);
 }
 
 // The undo record of a move about to be made, the ply counters, and the
@@ -125,7 +161,7 @@ inline Bitboard Position::unsafeSquares() const {
 
 // A move that is no castling, en passant or promotion is made here, in the
 // caller; the others by makeMoveAny, which holds the full rules.
-[[gnu::always_inline]] inline bool Position::makeMove(const Move& move, Bitboard unsafe) {
+[[gnu::always_inline]] inline bool Position::makeMove(const Move& move, Bitboard unsafe, Bitboard targets) {
     const int bits = move.bits;
     if (bits & (BIT_PROMOTION | BIT_CASTLE | BIT_EN_PASSANT)) return makeMoveAny(move);
     const int from = move.from;
@@ -136,7 +172,8 @@ inline Bitboard Position::unsafeSquares() const {
     const int type = piece[from];
     if (captured == KING) return false;
     PieceLists& lists = pieceLists;
-    if (((unsafe & bitOf(from)) || type == KING) && exposesKing(from, to, type == KING)) {
+    if (((unsafe & bitOf(from)) || type == KING || !(targets & bitOf(to))) &&
+        !passesKingTest(from, to, type, targets)) {
         if (captured != EMPTY) lists.swapWithLast(enemy, captured, to);
         return false;
     }

@@ -5,18 +5,16 @@
 namespace {
 
 // The legal moves of the list just generated at this node, counted without
-// making them. Out of check only a king move, castling, en passant or a move
-// of a pinned piece can leave the king attacked, and only a capture of the
-// enemy king (possible after a set-up) is refused whatever it exposes; those
-// moves are tested one by one and the rest count as they stand. In check
-// every move is tested.
+// making them. The moves of the king and from the guard's unsafe squares,
+// castling, en passant, a capture of the enemy king (possible after a set-up,
+// and refused whatever it exposes) and, in check, a move to none of the
+// guard's targets are tested one by one; the rest count as they stand.
 int64_t countLegalMoves(Position& p) {
     const int end = p.firstMove[p.searchPly + 1];
     const Move* moves = p.moveStack.data();
-    const PieceLists& lists = p.pieceLists;
-    const bool inCheck = p.inCheck(p.sideToMove);
-    const Bitboard testedFrom = inCheck ? ~Bitboard{0} : p.pinnedPieces() | lists.sets[p.sideToMove][KING];
-    const Bitboard testedTo = lists.sets[p.opponent][KING];
+    const KingGuard guard = p.kingGuard();
+    const Bitboard testedFrom = guard.unsafe | p.pieceLists.sets[p.sideToMove][KING];
+    const Bitboard testedTo = p.pieceLists.sets[p.opponent][KING] | ~guard.targets;
     int64_t legal = 0;
     for (int i = p.firstMove[p.searchPly]; i < end; ++i) {
         const Move& move = moves[i];
@@ -29,18 +27,17 @@ int64_t countLegalMoves(Position& p) {
 
 }  // namespace
 
-// Inner plies make their moves with the search's shortcut: out of check only
-// pinned pieces and the king need the king test.
+// Inner plies make their moves with the search's king guard.
 int64_t perft(Position& position, int depth) {
     if (depth == 0) return 1;
     position.generateMoves();
     if (depth == 1) return countLegalMoves(position);
     const int ply = position.searchPly;
     const int end = position.firstMove[ply + 1];
-    const Bitboard unsafe = position.inCheck(position.sideToMove) ? ~Bitboard{0} : position.pinnedPieces();
+    const KingGuard guard = position.kingGuard();
     int64_t nodes = 0;
     for (int i = position.firstMove[ply]; i < end; ++i) {
-        if (!position.makeMove(position.moveStack[i], unsafe)) continue;
+        if (!position.makeMove(position.moveStack[i], guard.unsafe, guard.targets)) continue;
         nodes += perft(position, depth - 1);
         position.takeBack();
     }

@@ -11,6 +11,15 @@
 class Searcher;
 struct MoveWriter;
 
+// What makeMove must find out about the king's safety, worked out once for
+// all the moves of one list (Position::kingGuard): a move from an `unsafe`
+// square or of the king gets the full test, and any other move is made as it
+// stands if it goes to one of the `targets`, else refused.
+struct KingGuard {
+    Bitboard unsafe = ~Bitboard{0};
+    Bitboard targets = ~Bitboard{0};
+};
+
 // Castling-right bits of `castleRights`.
 constexpr int CASTLE_WK = 1;
 constexpr int CASTLE_WQ = 2;
@@ -111,11 +120,11 @@ public:
     // Make and take back (make_move.cpp; the common cases inline in make_move.h).
     // A refused move leaves the board as it was, but the list order as making
     // and taking it back would: search and generation order depend on it.
-    // `unsafe` holds the squares whose moves need the test of the king: by
-    // default all of them. A caller that knows the side to move is not in
-    // check may pass pinnedPieces(), because then only a king move, en
-    // passant or a move of a pinned piece can leave the king attacked.
-    bool makeMove(const Move& move, Bitboard unsafe = ~Bitboard{0});
+    // A move of the king, from an `unsafe` square or to a square outside
+    // `targets` gets the test of the king; castling, en passant and
+    // promotions always do. The defaults test every move; kingGuard() and
+    // unsafeSquares() give what a caller may pass instead.
+    bool makeMove(const Move& move, Bitboard unsafe = ~Bitboard{0}, Bitboard targets = ~Bitboard{0});
     void takeBack();
     // Whether makeMove would accept the move. The position is left exactly as
     // it was, list order included.
@@ -125,9 +134,24 @@ public:
     // The side to move's pieces that stand alone between its king and an
     // enemy rook, bishop or queen on the line through both.
     Bitboard pinnedPieces() const;
-    // What makeMove may take as `unsafe` for any move of the side to move:
-    // every square while it is in check, else its pinned pieces.
+    // What makeMove may take as `unsafe` for any move of the side to move,
+    // every target allowed: every square while it is in check, else its
+    // pinned pieces (out of check only a king move or a move of a pinned
+    // piece can leave the king attacked).
     Bitboard unsafeSquares() const;
+    // The same with the targets of a check: in check from one piece, a move
+    // of an unpinned piece other than the king is legal exactly when it takes
+    // the checker or steps between it and the king, so only the pinned pieces
+    // are unsafe and those squares are the targets; in double check there
+    // are none.
+    KingGuard kingGuard() const;
+    // For the guard of a side in check: whether makeMove surely refuses the
+    // move and leaves everything as it was, list order included. That is a
+    // quiet move of an unpinned piece other than the king to none of the
+    // targets, any quiet move of a pinned piece, and a king move into check.
+    // A capture, promotion, castling or en passant never counts as one (each
+    // may be accepted or may reorder the lists when refused).
+    bool refusesWithoutTrace(const Move& move, const KingGuard& guard) const;
 
     // Evaluation (src/eval).
     int evaluate();
@@ -174,6 +198,7 @@ private:
     bool moveCastlingRook(int side, int kingTo);
     void recordMove(const Move& move, int captured);
     bool exposesKing(int from, int to, bool kingMoves) const;
+    bool passesKingTest(int from, int to, int type, Bitboard targets) const;
     bool attackedOn(int t, int c, Bitboard occupied, Bitboard standing) const;
 
     MoveWriter moveWriter();

@@ -128,7 +128,8 @@ void applyTime(std::string_view line, ClockSettings& clock) {
 
 SearchLimits clockSearchLimits(const ClockSettings& clock) {
     return clockLimits(clock.movesMade, clock.increment, clock.movesPerControl, clock.timeLeft,
-                       clock.charge.bounded(clock.timeLeft));
+                       MoveCharge::bounded(clock.charge.value(), clock.timeLeft),
+                       MoveCharge::bounded(clock.charge.typical(), clock.timeLeft));
 }
 
 // A depth limit takes the clock's place: the clock does not limit the search.

@@ -6,9 +6,18 @@
 void MoveCharge::Window::add(int64_t sample) {
     samples[next] = static_cast<int>(std::min<int64_t>(sample, std::numeric_limits<int>::max()));
     next = (next + 1) % SAMPLES;
+    count = std::min(count + 1, SAMPLES);
 }
 
 int MoveCharge::Window::largest() const { return *std::max_element(samples.begin(), samples.end()); }
+
+// Until the window is full the samples taken are the first `count`.
+int MoveCharge::Window::median() const {
+    if (count == 0) return 0;
+    std::array<int, SAMPLES> taken = samples;
+    std::nth_element(taken.begin(), taken.begin() + count / 2, taken.begin() + count);
+    return taken[count / 2];
+}
 
 void MoveCharge::engineMoved(int timeLeft, int increment, int64_t thinkingMs) {
     awaitingReading = clockCurrent;
@@ -37,12 +46,18 @@ void MoveCharge::clockSet() {
     clockCurrent = true;
 }
 
-int MoveCharge::value() const {
-    const int learned = std::max(beyondThinking.largest(), quickMoves.largest());
-    if (cheapestFall < 0) return learned;
-    return std::max(learned, static_cast<int>(std::min<int64_t>(cheapestFall, CHEAPEST_FALL_HELD)));
+int MoveCharge::heldCheapestFall() const {
+    return cheapestFall < 0 ? 0 : static_cast<int>(std::min<int64_t>(cheapestFall, CHEAPEST_FALL_HELD));
 }
 
-int MoveCharge::bounded(int timeLeft) const {
-    return std::min(value(), std::max(timeLeft, 0) / CLOCK_SHARE_DIVISOR);
+int MoveCharge::value() const {
+    return std::max({beyondThinking.largest(), quickMoves.largest(), heldCheapestFall()});
+}
+
+int MoveCharge::typical() const {
+    return std::max({beyondThinking.median(), quickMoves.median(), heldCheapestFall()});
+}
+
+int MoveCharge::bounded(int figure, int timeLeft) {
+    return std::min(figure, std::max(timeLeft, 0) / CLOCK_SHARE_DIVISOR);
 }

@@ -31,7 +31,13 @@
 //   overstates it by the thinking of the quickest move so far, and only on
 //   a clock short enough for the charge to matter; the budget, shrinking
 //   there, soon brings on quicker moves and so a truer figure.
-// The charge is the largest of the three figures.
+// The charge is the largest of the three figures. That is what one move may
+// cost, for the hard ceiling of a search. The reserve for the many moves
+// still to come counts what a move costs as a rule: the same three figures
+// with the median of each window for its largest (typical()). Under load the
+// largest of 16 moves runs well above the rule: xboard with its board on
+// screen, on a machine loaded past its cores, charged quick moves 75-78 ms
+// (the median), 104-112 ms (one in ten) and up to 201 ms.
 //
 // A fall no single move explains is no sample: one beyond the thinking and
 // the increment by more than a quarter of the clock the move started from (a
@@ -55,17 +61,23 @@ public:
     void forget() { *this = MoveCharge{}; }
     // Milliseconds; 0 before the first sample.
     int value() const;
-    // value(), at most a quarter of `timeLeft`.
-    int bounded(int timeLeft) const;
+    // What a move costs as a rule: at most value().
+    int typical() const;
+    // Either figure as the drivers get it: at most a quarter of `timeLeft`.
+    static int bounded(int figure, int timeLeft);
 
 private:
     static constexpr int SAMPLES = 16;
     struct Window {
         std::array<int, SAMPLES> samples{};
         int next = 0;
+        int count = 0;  // samples taken, up to SAMPLES
         void add(int64_t sample);
         int largest() const;
+        int median() const;  // of the samples taken; the upper one of an even count
     };
+    // The cheapest fall, as the charge holds it.
+    int heldCheapestFall() const;
     Window beyondThinking;        // the fall less the thinking, every move
     Window quickMoves;            // the whole fall, of the moves the front end's cost decided
     int64_t cheapestFall = -1;    // of the game; -1 before the first sample

@@ -420,7 +420,9 @@ SearchLimits limitsOf(Uci& uci, const GoWords& go) {
         limits.timeLeft = *timeLeft;
         limits.increment = (white ? go.winc : go.binc).value_or(0);
         if (go.movestogo && *go.movestogo > 0) limits.movesToGo = *go.movestogo;
-        limits.charge = std::max(uci.charge.bounded(*timeLeft), uci.settings.moveOverhead);
+        const int overhead = uci.settings.moveOverhead;
+        limits.charge = std::max(MoveCharge::bounded(uci.charge.value(), *timeLeft), overhead);
+        limits.typicalCharge = std::max(MoveCharge::bounded(uci.charge.typical(), *timeLeft), overhead);
     }
     limits.reserve = uci.settings.moveOverhead;
     limits.depth = go.depth.value_or(0);

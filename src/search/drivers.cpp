@@ -27,7 +27,7 @@ int64_t uncharged(const SearchLimits& limits) {
 
 int64_t timeBudget(const SearchLimits& limits) {
     const int64_t budget = uncharged(limits);
-    const int64_t drain = int64_t{limits.charge} - limits.increment;
+    const int64_t drain = int64_t{limits.typicalCharge} - limits.increment;
     if (drain <= 0 || budget <= 0) return budget;
     int64_t moves = CHARGED_MOVES;
     if (limits.movesToGo != SearchLimits::NONE) moves = std::min(moves, limits.movesToGo + 1);
@@ -39,13 +39,15 @@ int64_t timeBudget(const SearchLimits& limits) {
     return std::max(floor, budget * (timeLeft - kept) / ((CHARGE_TAPER - 1) * kept));
 }
 
-SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge) {
+SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge,
+                         int typicalCharge) {
     SearchLimits limits;
     limits.clock = true;
     limits.timeLeft = timeLeft;
     limits.increment = increment;
     limits.movesToGo = movesToGo(movesMade, movesPerControl);
     limits.charge = charge;
+    limits.typicalCharge = typicalCharge >= 0 ? typicalCharge : charge;
     return limits;
 }
 

@@ -15,16 +15,20 @@
 int64_t movesToGo(int movesMade, int movesPerControl);
 
 // The limits of the xboard clock: the time left, the increment, the moves to
-// go that the control and the moves made give, and the charge per move.
-SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge = 0);
+// go that the control and the moves made give, and the charge per move: the
+// most one move may cost and what a move costs as a rule (-1: the same).
+SearchLimits clockLimits(int movesMade, int increment, int movesPerControl, int timeLeft, int charge = 0,
+                         int typicalCharge = -1);
 
 // Milliseconds the timed search may spend on this move: an equal share of the
 // time left over the moves to go and one more, or in sudden death a thirtieth
 // of the time beyond the increment plus the increment. Computed in 64 bits.
-// The charge per move: once the time left no longer covers it, less the
-// increment, for CHARGE_TAPER times the moves still to come (CHARGED_MOVES,
-// or the moves to go and one more when fewer), the budget shrinks in
-// proportion to the time beyond their charge, down to nothing.
+// The charge per move as a rule (typicalCharge): once the time left no
+// longer covers it, less the increment, for CHARGE_TAPER times the moves
+// still to come (CHARGED_MOVES, or the moves to go and one more when fewer),
+// the budget shrinks in proportion to the time beyond their charge, down to
+// a floor: that charge less the increment, or a 64th of the time left when
+// that is less, and never more than the budget without a charge.
 int64_t timeBudget(const SearchLimits& limits);
 // The same for the xboard clock's numbers (clockLimits).
 int64_t timeBudget(int movesMade, int increment, int movesPerControl, int timeLeft, int charge = 0);

@@ -29,13 +29,19 @@ constexpr int MAX_TIMED_DEPTH = 31;
 constexpr int TIME_RESERVE_MS = 300;
 constexpr int TIME_RESERVE_DIVISOR = 32;
 
-// The moves the timed driver keeps the front end's charge for. However fast
-// the engine plays, every move costs that charge (less the increment), so in
-// sudden death the clock should hold it for the rest of the game: with the
-// charge of this many moves left the budget has tapered to its floor, and
-// from CHARGE_TAPER times that charge down it falls off in proportion. A long
-// ending alone runs 40 to 60 more moves. Above CHARGE_TAPER times the charge
-// the budget is the uncharged one.
+// The moves the timed driver keeps the front end's charge for: the charge a
+// move costs as a rule (the reserve is for many moves; the largest charge of
+// late is one move's, for the ceiling). However fast the engine plays, every
+// move costs that charge less the increment, so in sudden death the clock
+// should hold it for the rest of the game, and a long ending alone runs 40
+// to 60 more moves. Down to CHARGE_TAPER times the charge of those moves the
+// budget is the uncharged one; below, it falls off in proportion to the time
+// beyond that charge, to its floor once the clock holds the charge alone.
+// (Tapering from three times the charge instead, and counting the largest
+// charge of late, left the engine a third of its clock unused at 0:30 in
+// xboard and scored 46 % against the engine with no reserve at all; a
+// budget never below three quarters of the uncharged one ran an 80-move game
+// at 0:10 down to 0.28 s.)
 //
 // The floor: a move at the reserve still thinks as long as the clock loses
 // to its charge beyond the increment, or a 64th of the time left when that
@@ -47,7 +53,7 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 // never plays depth 1 by rule while the time left exceeds the hard reserve:
 // a second holds 15 ms of thinking, depth 3 to 5 in an ending.
 constexpr int CHARGED_MOVES = 60;
-constexpr int CHARGE_TAPER = 3;
+constexpr int CHARGE_TAPER = 2;
 constexpr int CHARGE_FLOOR_DIVISOR = 64;
 
 // What one search may spend, as the front end asked for it: the xboard clock
@@ -61,7 +67,8 @@ struct SearchLimits {
     int timeLeft = 0;               // ms on the engine's clock
     int increment = 0;              // ms added per move
     int64_t movesToGo = NONE;       // moves to the next control, this one included; NONE: sudden death
-    int charge = 0;                 // ms the front end charges per move, beyond the engine's thinking
+    int charge = 0;                 // ms the front end may charge one move beyond the engine's thinking
+    int typicalCharge = 0;          // ms it charges a move as a rule: the reserve for the moves to come
     int reserve = TIME_RESERVE_MS;  // the least the hard ceiling keeps back from timeLeft, in ms
     int depth = 0;                  // above 0: no iteration deeper; alone, the fixed-depth driver
     int64_t nodes = NONE;           // the search stops at the first look at the clock past this many

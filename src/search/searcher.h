@@ -162,6 +162,17 @@ public:
     int search(int depth, int alpha, int beta);
     template <bool FILTERED>
     [[gnu::noinline]] int searchMoves(int depth, int alpha, int beta, bool kingInCheck);
+    // Room for the moves of a list in check that movesThatMatterInCheck
+    // hands over (with more the node picks as usual), left unset.
+    struct MatterList {
+        static constexpr int CAPACITY = 32;
+        union {
+            Move moves[CAPACITY];
+        };
+        int places[CAPACITY];  // in the list, from its first move
+        MatterList() {}
+    };
+    int movesThatMatterInCheck(const KingGuard& guard, MatterList& list) const;
     int quiesce(int alpha, int beta);
     int quiesceMoves(int alpha, int beta);
 

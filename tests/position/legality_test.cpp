@@ -109,28 +109,25 @@ TEST(PinnedPieces, LoneOwnPiecesBetweenKingAndSlider) {
 }
 
 // Two boards walk the same tree in step, one testing the king after every
-// move, the other only where unsafeSquares says it must: every move in
-// check, else those of pinned pieces. They must accept the same moves and
+// move, the other as kingGuard says. They must accept the same moves and
 // keep the same list order, refusals included.
-void walkInStep(Position& full, Position& pinned, int depth) {
+void walkInStep(Position& full, Position& guarded, int depth) {
     full.generateMoves();
-    pinned.generateMoves();
+    guarded.generateMoves();
     const int ply = full.searchPly;
-    const bool inCheck = pinned.inCheck(pinned.sideToMove);
-    const Bitboard unsafe = pinned.unsafeSquares();
-    ASSERT_EQ(unsafe, inCheck ? ~Bitboard{0} : pinned.pinnedPieces());
+    const KingGuard guard = guarded.kingGuard();
     for (int i = full.firstMove[ply]; i < full.firstMove[ply + 1]; ++i) {
         const bool made = full.makeMove(full.moveStack[i]);
-        ASSERT_EQ(pinned.makeMove(pinned.moveStack[i], unsafe), made) << full.moveStack[i].toText();
-        ASSERT_EQ(listEntries(pinned), listEntries(full)) << full.moveStack[i].toText();
+        ASSERT_EQ(guarded.makeMove(guarded.moveStack[i], guard.unsafe, guard.targets), made) << full.moveStack[i].toText();
+        ASSERT_EQ(listEntries(guarded), listEntries(full)) << full.moveStack[i].toText();
         if (!made) continue;
-        if (depth > 1) walkInStep(full, pinned, depth - 1);
+        if (depth > 1) walkInStep(full, guarded, depth - 1);
         full.takeBack();
-        pinned.takeBack();
+        guarded.takeBack();
     }
 }
 
-TEST(PinnedPieces, SkippingTheKingTestAcceptsTheSameMoves) {
+TEST(KingGuard, AcceptsTheSameMovesAsTheFullTest) {
     const char* fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
@@ -140,6 +137,10 @@ TEST(PinnedPieces, SkippingTheKingTestAcceptsTheSameMoves) {
         "4k3/8/8/8/8/8/3p4/4K2R w K - 0 1",
         "4k3/8/8/8/8/5n2/4Q3/4K3 w - - 0 1",
         "8/8/8/8/8/3k4/3K4/8 w - - 0 1",
+        // A pinned bishop that could take the checking knight, and a double
+        // check by a knight and a rook.
+        "4k3/8/8/8/8/5n2/8/r2BK3 w - - 0 1",
+        "4k3/8/8/8/8/3n4/8/4K2r w - - 0 1",
     };
     for (const char* fen : fens) {
         auto full = boardFromFen(fen);

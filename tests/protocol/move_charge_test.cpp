@@ -1,6 +1,7 @@
 // The front end's charge per move, learned from the clock readings that follow
 // the engine's moves.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,38 @@ TEST(MoveCharge, BoundedByAQuarterOfTheTimeLeft) {
     ClockSettings clock;
     play({"time 6000", "move 0", "time 4500"}, clock);
     const std::pair<int, int> cases[] = {{60000, 15000}, {45000, 11250}, {1000, 250}, {0, 0}, {-500, 0}};
-    for (const auto& [timeLeft, bounded] : cases) EXPECT_EQ(clock.charge.bounded(timeLeft), bounded) << timeLeft;
+    for (const auto& [timeLeft, bounded] : cases) {
+        EXPECT_EQ(MoveCharge::bounded(clock.charge.value(), timeLeft), bounded) << timeLeft;
+    }
+}
+
+// What a move costs as a rule, for the reserve of the moves to come: the
+// median of each window where value() takes the largest. Falls of quick
+// moves on a busy machine, added to nothing; then a front end that spends
+// 80 ms alongside slow moves.
+TEST(MoveCharge, AsARuleTheMedianOfTheSamples) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> moves;  // thinking, fall
+        int largest, typical;
+    };
+    const Case cases[] = {
+        {"spikes", {{0, 80}, {0, 210}, {0, 75}, {0, 90}, {0, 100}}, 210, 90},
+        {"alongside", {{300, 310}, {300, 300}, {0, 80}, {300, 310}, {0, 80}, {300, 300}, {0, 90}}, 90, 80},
+        {"none yet", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ClockSettings clock;
+        int centiseconds = 60000;
+        for (const auto& [thinking, fall] : c.moves) {
+            applyTime("time " + std::to_string(centiseconds), clock);
+            clock.charge.engineMoved(clock.timeLeft, 0, thinking);
+            centiseconds -= fall / 10;
+        }
+        applyTime("time " + std::to_string(centiseconds), clock);
+        EXPECT_EQ(clock.charge.value(), c.largest) << c.name;
+        EXPECT_EQ(clock.charge.typical(), c.typical) << c.name;
+    }
 }
 
 // The largest of the last 16 samples: a busy spell counts while it lasts.

@@ -81,7 +81,7 @@ TEST(TimeCeiling, ReserveGrowsToAChargeLargerThanIt) {
 }
 
 // The front end's charge per move, less the increment, changes nothing while
-// the time left covers it for three times the moves still to come: 60 in
+// the time left covers it for twice the moves still to come: 60 in
 // sudden death, fewer when the control ends sooner. Below that it never adds
 // to the budget.
 TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
@@ -90,11 +90,11 @@ TEST(TimeBudget, ChargeLeavesBudgetsAloneWhileTheClockCoversIt) {
         int shrinksBelow;  // ms, at a charge of 80 ms
     };
     const Control controls[] = {
-        {0, 0, 0, 14400},     // sudden death: 3 x 60 moves
-        {12, 0, 0, 14400},    // the moves already made do not count
-        {0, 30, 0, 9000},     // the increment pays 30 ms of each move
-        {0, 0, 40, 9840},     // 41 moves to the control
-        {35, 0, 40, 1440},    // 6 moves to the control
+        {0, 0, 0, 9600},      // sudden death: 2 x 60 moves
+        {12, 0, 0, 9600},     // the moves already made do not count
+        {0, 30, 0, 6000},     // the increment pays 30 ms of each move
+        {0, 0, 40, 6560},     // 41 moves to the control
+        {35, 0, 40, 960},     // 6 moves to the control
         {0, 80, 0, INT_MIN},  // the increment pays it all: never shrinks
     };
     for (const Control& c : controls) {
@@ -124,18 +124,18 @@ TEST(TimeBudget, ShrinksToAFloorAsTheChargeTakesTheClock) {
         int64_t budget;
     };
     const ChargedCase cases[] = {
-        {0, 0, 0, 14400, 80, 480},  // 14400 / 30, as without a charge
-        {0, 0, 0, 14399, 80, 478},  // 479 * 9599 / 9600
-        {0, 0, 0, 9600, 80, 160},   // 320 * 4800 / 9600
-        {0, 0, 0, 7200, 80, 80},    // 240 * 2400 / 9600 is 60: the charge is the floor
+        {0, 0, 0, 9600, 80, 320},   // 9600 / 30, as without a charge
+        {0, 0, 0, 9599, 80, 318},   // 319 * 4799 / 4800
+        {0, 0, 0, 7200, 80, 120},   // 240 * 2400 / 4800
+        {0, 0, 0, 6000, 80, 80},    // 200 * 1200 / 4800 is 50: the charge is the floor
         {0, 0, 0, 4801, 80, 75},    // 4801 / 64: the floor, where the taper gives nothing
         {0, 0, 0, 3000, 85, 46},    // late in a game at 0:10 in xboard
         {0, 0, 0, 1000, 80, 15},    // a second on the clock still thinks 15 ms
         {0, 0, 0, 63, 80, 0},       // too little for a ms
-        {0, 30, 0, 6000, 80, 114},      // (30 + 5970 / 30) * 3000 / 6000
+        {0, 30, 0, 4500, 80, 89},       // (30 + 4470 / 30) * 1500 / 3000
         {0, 30, 0, 3000, 80, 46},       // 3000 / 64, less than the 50 ms that the increment leaves
-        {35, 0, 40, 900, 80, 65},       // 900 / 6 * 420 / 960
-        {40, 0, 40, 150, 80, 65},       // the last move of the control: 150 * 70 / 160
+        {35, 0, 40, 900, 80, 131},      // 900 / 6 * 420 / 480
+        {40, 0, 40, 150, 80, 131},      // the last move of the control: 150 * 70 / 80
         {0, 0, 40, 70, 80, 1},          // 70 / 41: the floor is never above the uncharged budget
         {0, 0, 0, 1000000, 20000, 15625},   // a huge charge: a 64th of the clock
         {0, 0, 0, INT_MAX, INT_MAX, 33554431},  // computed in 64 bits
@@ -145,6 +145,17 @@ TEST(TimeBudget, ShrinksToAFloorAsTheChargeTakesTheClock) {
         EXPECT_EQ(timeBudget(c.movesMade, c.increment, c.movesPerControl, c.timeLeft, c.charge), c.budget)
             << c.movesMade << " " << c.increment << " " << c.movesPerControl << " " << c.timeLeft << " " << c.charge;
     }
+}
+
+// The reserve for the moves to come counts what a move costs as a rule; the
+// largest charge of late only widens the ceiling's reserve.
+TEST(TimeBudget, TheReserveCountsTheChargeAsARule) {
+    for (int timeLeft : {2000, 6000, 9000}) {
+        SearchLimits spiky = clockLimits(0, 0, 0, timeLeft, 400, 80);
+        EXPECT_EQ(timeBudget(spiky), timeBudget(0, 0, 0, timeLeft, 80)) << timeLeft;
+        EXPECT_LT(timeBudget(spiky), timeBudget(0, 0, 0, timeLeft)) << timeLeft;
+    }
+    EXPECT_EQ(timeBudget(clockLimits(0, 0, 0, 30000, 400, 80)), 1000);  // 30000 / 30: above 2 x 60 x 80
 }
 
 TEST(IterationTimes, FirstAndLaterMeasurements) {
@@ -379,10 +390,10 @@ TEST_F(DriverTest, ChargeShrinksTheBudgetAndGrowsTheCeilingReserve) {
         size_t depths;
     };
     const ChargeCase cases[] = {
-        // Budget 300 ms: depth 3 would start at its end.
-        {MIDDLEGAME, 0, 9000, 0, 2},
-        {MIDDLEGAME, 0, 9000, 30, 2},  // the clock still holds 300 moves' charge
-        {MIDDLEGAME, 0, 9000, 90, 1},  // only 100 moves' charge: a budget of 100 ms
+        // Budget 250 ms: depth 3 would start at its end.
+        {MIDDLEGAME, 0, 7500, 0, 2},
+        {MIDDLEGAME, 0, 7500, 30, 2},  // the clock still holds 250 moves' charge
+        {MIDDLEGAME, 0, 7500, 90, 1},  // only 83 moves' charge: a budget of 97 ms
         // The increment pays the charge, and the ceiling at 1200 ms or 500 ms stops it.
         {STALEMATE, 2000, 1500, 0, 11},
         {STALEMATE, 2000, 1500, 1000, 4},

@@ -1,5 +1,7 @@
 // Move picking, principal-variation bookkeeping and the repetition count.
+#include <cstring>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -133,6 +135,83 @@ TEST(Searcher, PickersMatchPlainSelectionOnRandomLists) {
         }
         EXPECT_EQ(fromsOfRootMoves(*run), expected) << "pickNext, trial " << trial;
     }
+}
+
+// At every node in check of small trees, with history entries that make
+// many ties or none, a move said to be refused without a trace must be
+// refused and leave the lists as they were, and the moves that matter must
+// come in the order in which the picks of the whole list reach them,
+// whenever the shortcut is taken.
+void compareInCheckOrder(Board& board, int depth, int& taken, int& declined) {
+    Position& p = board.position;
+    Searcher& s = board.searcher;
+    p.generateMoves();
+    const int ply = p.searchPly;
+    const int begin = p.firstMove[ply];
+    const int end = p.firstMove[ply + 1];
+    if (p.inCheck(p.sideToMove)) {
+        const KingGuard guard = p.kingGuard();
+        for (int i = begin; i < end; ++i) {
+            if (!p.refusesWithoutTrace(p.moveStack[i], guard)) continue;
+            const PieceLists before = p.pieceLists;
+            ASSERT_FALSE(p.makeMove(p.moveStack[i])) << p.moveStack[i].toText();
+            ASSERT_EQ(std::memcmp(p.pieceLists.squares, before.squares, sizeof before.squares), 0)
+                << p.moveStack[i].toText();
+        }
+        Searcher::MatterList list;
+        const int count = s.movesThatMatterInCheck(guard, list);
+        if (count < 0) {
+            ++declined;
+        } else {
+            ++taken;
+            std::vector<std::string> expected;
+            Searcher::PickRun run;
+            for (int i = begin; i < end; ++i) {
+                s.pickNext(i, end, run);
+                const Move& m = p.moveStack[i];
+                if (!p.refusesWithoutTrace(m, guard)) expected.push_back(m.toText() + " " + std::to_string(m.score));
+            }
+            std::vector<std::string> got;
+            for (int k = 0; k < count; ++k) got.push_back(list.moves[k].toText() + " " + std::to_string(list.moves[k].score));
+            ASSERT_EQ(got, expected) << "ply " << ply;
+            p.generateMoves();
+        }
+    }
+    if (depth == 0) return;
+    for (int i = begin; i < end; ++i) {
+        if (!p.makeMove(p.moveStack[i])) continue;
+        compareInCheckOrder(board, depth - 1, taken, declined);
+        p.takeBack();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(Searcher, MovesThatMatterInCheckComeInTheOrderOfThePicks) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+    };
+    int taken = 0;
+    int declined = 0;
+    for (const char* fen : fens) {
+        for (int pattern = 0; pattern < 3; ++pattern) {
+            auto board = boardFromFen(fen);
+            board->searcher.position = &board->position;
+            // No history (ties everywhere), a few values, or all distinct.
+            for (int from = 0; from < 64; ++from) {
+                for (int to = 0; to < 64; ++to) {
+                    const int distinct = (from * 64 + to) * 37 % 1009;
+                    board->searcher.history[from][to] = pattern == 0 ? 0 : pattern == 1 ? distinct % 3 : distinct;
+                }
+            }
+            compareInCheckOrder(*board, 3, taken, declined);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(taken, 1000);
+    EXPECT_GT(declined, 100);
 }
 
 TEST(Searcher, MarkPVMoveRewardsFirstFromToMatchOnly) {
