@@ -27,13 +27,26 @@ struct LimitedLine {
     bool natural = true;     // as ScoredLine says
 };
 
+// The castling right that a rook standing on this corner keeps, or 0.
+int cornerRight(int square) {
+    switch (square) {
+        case 63: return CASTLE_WK;  // h1
+        case 56: return CASTLE_WQ;  // a1
+        case 7: return CASTLE_BK;   // h8
+        case 0: return CASTLE_BQ;   // a8
+        default: return 0;
+    }
+}
+
 bool isNatural(const Position& position, const Move& move) {
-    const int side = position.sideToMove;
-    const auto& queens = position.pieceLists.counts;
-    const bool kingWalk = position.piece[move.from] == KING && (move.bits & BIT_CASTLE) == 0 &&
-                          queens[WHITE][QUEEN] > 0 && queens[BLACK][QUEEN] > 0 && !position.inCheck(side);
-    if (kingWalk) return false;
-    if (position.gamePly < 2 || (move.bits & BIT_CAPTURE) != 0) return true;
+    if ((move.bits & BIT_CAPTURE) != 0) return true;
+    const auto& counts = position.pieceLists.counts;
+    const int piece = position.piece[move.from];
+    const bool kingWalk = piece == KING && (move.bits & BIT_CASTLE) == 0 && counts[WHITE][QUEEN] > 0 &&
+                          counts[BLACK][QUEEN] > 0 && !position.inCheck(position.sideToMove);
+    const bool rightGivenUp = piece == ROOK && (position.castleRights & cornerRight(move.from)) != 0;
+    if (kingWalk || rightGivenUp) return false;
+    if (position.gamePly < 2) return true;
     const Move& last = position.undoStack[position.gamePly - 2].move;
     return !(last.from == move.to && last.to == move.from);
 }
@@ -85,10 +98,16 @@ bool scoreRootMoves(Searcher& searcher, std::vector<LimitedLine>& lines, int dep
     return true;
 }
 
-// The deepening; the lines of the last completed iteration, best first.
-std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<LimitedLine> lines, int maxDepth,
+// The lines of the last completed iteration, best first, and its depth.
+struct Deepened {
+    std::vector<LimitedLine> lines;
+    int depth;
+};
+
+Deepened deepen(Searcher& searcher, bool post, std::vector<LimitedLine> lines, int maxDepth,
                              int maxLoss) {
     std::vector<LimitedLine> completed;
+    int completedDepth = 1;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         searcher.iterationDepth = depth;
         // The first iteration, a few milliseconds at most, is never cut.
@@ -97,6 +116,7 @@ std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<Limit
         if (!completed.empty()) setRootRow(searcher, completed[0].line);
         if (!scoreRootMoves(searcher, lines, depth, maxLoss)) break;
         completed = lines;
+        completedDepth = depth;
         const int score = completed[0].score;
         if (post) {
             setRootRow(searcher, completed[0].line);
@@ -106,18 +126,25 @@ std::vector<LimitedLine> deepen(Searcher& searcher, bool post, std::vector<Limit
     }
     // Only the fuzz targets' node budget cuts the first iteration.
     if (completed.empty()) completed = {LimitedLine{lines[0].move, 0, {lines[0].move}, true}};
-    return completed;
+    return {completed, completedDepth};
 }
 
 // The chosen line becomes the result; a line other than the best is shown as
-// the last thinking line, so the front end sees what is played.
-void playChosen(Searcher& searcher, bool post, const std::vector<LimitedLine>& lines, const StrengthLevel& level) {
+// the last thinking line, so the front end sees what is played. The search's
+// own depth stays as it is: the protocols read it after a stop.
+void playChosen(Searcher& searcher, bool post, const Deepened& deepened, const StrengthLevel& level) {
+    const std::vector<LimitedLine>& lines = deepened.lines;
     std::vector<ScoredLine> scored;
     for (const LimitedLine& line : lines) scored.push_back({line.move, line.score, line.natural});
     const int chosen = chooseLine(scored, level, StrengthRandom::nextFraction());
     setRootRow(searcher, lines[chosen].line);
     searcher.noteCompleted();
-    if (post && chosen != 0) printThinking(searcher, lines[chosen].score);
+    if (post && chosen != 0) {
+        const int depth = searcher.iterationDepth;
+        searcher.iterationDepth = deepened.depth;
+        printThinking(searcher, lines[chosen].score);
+        searcher.iterationDepth = depth;
+    }
 }
 
 }  // namespace

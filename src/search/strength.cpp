@@ -16,9 +16,9 @@ namespace {
 // clang-format off
 const std::vector<StrengthLevel> TABLE = {
     // elo   nodes  spread maxLoss lines share%
-    {  600,    1500,    85,   300,    8,   15},
-    {  800,    3000,    60,   140,    6,   20},
-    { 1000,    5000,    50,   130,    5,   25},
+    {  600,     800,    95,   300,    8,   15},
+    {  800,    1400,    80,   140,    6,   20},
+    { 1000,    3000,    60,   130,    5,   25},
     { 1200,   10000,    40,   125,    5,   30},
     { 1400,   20000,    30,   120,    4,   40},
     { 1600,  100000,    14,   110,    3,   50},
@@ -63,10 +63,13 @@ int chooseLine(const std::vector<ScoredLine>& lines, const StrengthLevel& level,
     std::vector<double> weights(count, 0.0);
     double total = 0;
     for (size_t i = 0; i < count; ++i) {
-        const int loss = best - lines[i].score + (i > 0 && !lines[i].natural ? UNNATURAL_PENALTY : 0);
+        const int loss = best - lines[i].score + (lines[i].natural ? 0 : UNNATURAL_PENALTY);
         if (loss <= level.maxLoss) weights[i] = std::exp(-static_cast<double>(loss) / level.spread);
         total += weights[i];
     }
+    // Nothing left (the best is unnatural and nothing natural is near it):
+    // the best it is.
+    if (total == 0) return 0;
     double drawn = fraction * total;
     int chosen = 0;
     for (size_t i = 0; i < count; ++i) {

@@ -54,23 +54,27 @@ StrengthLevel strengthLevel(int elo);
 // A root move with its score, from the side to move: exact when the search
 // found it within the level's largest loss of the best. A move is natural
 // unless it walks the king (not castling, not out of check) while both
-// queens are on the board, or takes the side's last move straight back
-// without a capture: weak players seldom play those unless they must, and
-// an engine that picks them among close scores looks random, not weak.
+// queens are on the board, moves a rook off a corner whose castling right
+// the side still holds, or takes the side's last move straight back, none of
+// them capturing: players seldom play those unless they must, and an engine
+// that picks them among close scores (its evaluation at a shallow depth
+// often rates them as well as any) looks random, not weak.
 struct ScoredLine {
     Move move;
     int score;
     bool natural = true;
 };
 
-// What an unnatural move other than the best counts as lost, beyond its score:
-// more than the largest loss of any level from BEGINNER_ELO up, so that
-// only a beginner plays one that is not the best.
+// What an unnatural move counts as lost, beyond its score, when the lines
+// within the level's largest loss are weighed: more than that largest loss
+// from BEGINNER_ELO up, so that there an unnatural move is played only when
+// no natural one is within the largest loss of the best.
 constexpr int UNNATURAL_PENALTY = 200;
 
 // The index of the line to play among `lines`, sorted best first (at least
 // one): a mate score is played as it is, otherwise a weighted draw by
-// `fraction` (uniform in [0, 1)) among the lines the level allows.
+// `fraction` (uniform in [0, 1)) among the lines the level allows, the best
+// always among them.
 int chooseLine(const std::vector<ScoredLine>& lines, const StrengthLevel& level, double fraction);
 
 // Milliseconds a limited move spends at least: the level's share of the

@@ -66,7 +66,8 @@ TEST(ChooseLine, DrawsAmongTheLinesTheLevelAllows) {
         {{50, 40, -201, -300}, {0, 1}},             // more than 250 below the best: never
         {{50, 0, -1}, {0, 1, 2}},
         {{50, 0, -1}, {0, 1}, {2}},                 // 200 more lost by an unnatural move
-        {{50, 40}, {0, 1}, {0}},                    // unnatural, but the best: no penalty
+        {{50, 40}, {0, 1}, {0}},                    // the best unnatural, a close second natural
+        {{50, -300}, {0}, {0}},                     // unnatural, but nothing else is near
         {{MATE_SCORE - 1, 500, 499}, {0}},          // a mate is played
         {{MATE_SCORE - 5, MATE_SCORE - 7}, {0}},
         {{-MATE_SCORE + 2, -MATE_SCORE + 4}, {0}},  // the longest resistance
@@ -184,8 +185,9 @@ TEST_F(LimitedSearchTest, AboveABeginnerNoPieceIsLeftEnPrise) {
     }
 }
 
-// After 1. e4 e5 2. Nf3 Nc6 neither the king's walk nor the knight's way
-// back is drawn, however close their scores.
+// After 1. e4 e5 2. Nf3 Nc6 neither the king's walk, nor the rook's step
+// that gives up castling (the evaluation's best at depths 1 and 2), nor the
+// knight's way back is drawn.
 TEST_F(LimitedSearchTest, NoKingWalkNorMoveBackAmongCloseMoves) {
     constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     for (int elo : {1000, 1400}) {
@@ -201,6 +203,7 @@ TEST_F(LimitedSearchTest, NoKingWalkNorMoveBackAmongCloseMoves) {
         }
         EXPECT_FALSE(moves.count("e1e2")) << elo;
         EXPECT_FALSE(moves.count("f3g1")) << elo;
+        EXPECT_FALSE(moves.count("h1g1")) << elo;
         EXPECT_GT(moves.size(), 1u) << elo;
     }
 }
