@@ -43,8 +43,9 @@ constexpr int TIME_RESERVE_DIVISOR = 32;
 // - a budget never below three quarters of the uncharged one ran an 80-move
 //   game at 0:10 down to 0.28 s;
 // - the reserve for 60 moves reached at move 40 lost a 105-move self-play
-//   game at 0:10 on time; for 80 moves no game of 40 ran out (the longest,
-//   101 moves, kept 0.94 s).
+//   game at 0:10 on time; for 80 moves no game of 60 ran out (the longest,
+//   103 moves, kept 0.57 s), and the rule scored 62 % at 0:10 and 60 % at
+//   0:30 with no game lost on time.
 //
 // The floor: a move at the reserve still thinks as long as the clock loses
 // to its charge beyond the increment, or a 64th of the time left when that
