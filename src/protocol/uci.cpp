@@ -406,10 +406,20 @@ bool followsByMoveAndReply(const Game& game, const Game& before, const std::stri
 // go follows the engine's last move on the clock by one reply (so the clock
 // is the same side's). One engine playing both colours, positions out of
 // sequence or a new game without ucinewgame leave no sample.
+// Some front ends send both clocks at zero with a depth whatever their clock
+// shows (Knights: "go depth 8 wtime 0 btime 0"). Both clocks at zero and no
+// increment, beside another limit, are read as no clock, as other engines
+// read them; a zero clock alone is still a clock, answered at once.
+bool clockIsBlank(const GoWords& go) {
+    const bool zero = go.wtime.value_or(0) == 0 && go.btime.value_or(0) == 0 && go.winc.value_or(0) == 0 &&
+                      go.binc.value_or(0) == 0;
+    return zero && (go.depth || go.nodes || go.movetime);
+}
+
 SearchLimits limitsOf(Uci& uci, const GoWords& go) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;
-    const std::optional<int> timeLeft = white ? go.wtime : go.btime;
+    const std::optional<int> timeLeft = clockIsBlank(go) ? std::nullopt : white ? go.wtime : go.btime;
     if (timeLeft && uci.engineMoved && followsByMoveAndReply(uci.game, uci.gameBeforeMove, uci.engineMove)) {
         uci.charge.clockRead(*timeLeft);
     } else {

@@ -306,6 +306,12 @@ TEST_F(UciTest, DepthCapsTheIterationsAndTheOtherLimitsStillHold) {
         {MIDDLEGAME, "go depth 30 movetime 200", 0, 200, -1},
         {MIDDLEGAME, "go nodes 3000 depth 30", 0, -1, 3000},
         {MIDDLEGAME, "go depth 30 wtime 300 btime 300", 0, 290, -1},  // a budget of 4 ms
+        // Both clocks blank beside another limit: no clock (Knights sends these).
+        {MIDDLEGAME, "go depth 3 wtime 0 btime 0", 3, -1, -1},
+        {MIDDLEGAME, "go nodes 3000 wtime 0 btime 0 winc 0 binc 0", 0, -1, 3000},
+        // A zero clock alone, or only one side's, is a clock: the first iteration alone.
+        {MIDDLEGAME, "go wtime 0 btime 0", 1, -1, -1},
+        {MIDDLEGAME, "go depth 3 wtime 0 btime 5000", 1, -1, -1},
     };
     for (const auto& c : cases) {
         auto board = boardFromFen(c.fen);
