@@ -41,8 +41,8 @@
 #include "protocol/uci.h"
 
 #include <algorithm>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,8 +54,8 @@
 #include "protocol/input_watch.h"
 #include "protocol/line_input.h"
 #include "protocol/main.h"
-#include "protocol/refusal_quote.h"
 #include "protocol/move_charge.h"
+#include "protocol/refusal_quote.h"
 #include "search/clock.h"
 #include "search/iterative_deepening.h"
 #include "search/search_limits.h"
@@ -156,9 +156,8 @@ void printInfo(const Thinking& t) {
     const int64_t nps = t.nodes * 1000 / std::max<int64_t>(t.elapsedMs, 1);
     std::string text = "info depth " + std::to_string(t.depth);
     if (t.multiPV > 0) text += " multipv " + std::to_string(t.multiPV);
-    text += " score " + scoreText(t.score) + " time " +
-                       std::to_string(t.elapsedMs) + " nodes " + std::to_string(t.nodes) + " nps " +
-                       std::to_string(nps);
+    text += " score " + scoreText(t.score) + " time " + std::to_string(t.elapsedMs) + " nodes " +
+            std::to_string(t.nodes) + " nps " + std::to_string(nps);
     for (int i = 0; i < t.length && !t.line[i].isNone(); ++i) text += (i == 0 ? " pv " : " ") + t.line[i].toText();
     send(text);
 }
@@ -402,10 +401,6 @@ bool followsByMoveAndReply(const Game& game, const Game& before, const std::stri
            std::equal(before.moves.begin(), before.moves.end(), game.moves.begin()) && game.moves[made] == move;
 }
 
-// The engine's own clock is read for the charge too: a sample only when this
-// go follows the engine's last move on the clock by one reply (so the clock
-// is the same side's). One engine playing both colours, positions out of
-// sequence or a new game without ucinewgame leave no sample.
 // Some front ends send both clocks at zero with a depth whatever their clock
 // shows (Knights: "go depth 8 wtime 0 btime 0"). Both clocks at zero and no
 // increment, beside another limit, are read as no clock, as other engines
@@ -416,6 +411,10 @@ bool clockIsBlank(const GoWords& go) {
     return zero && (go.depth || go.nodes || go.movetime);
 }
 
+// The engine's own clock is read for the charge too: a sample only when this
+// go follows the engine's last move on the clock by one reply (so the clock
+// is the same side's). One engine playing both colours, positions out of
+// sequence or a new game without ucinewgame leave no sample.
 SearchLimits limitsOf(Uci& uci, const GoWords& go) {
     SearchLimits limits;
     const bool white = uci.position.sideToMove == WHITE;

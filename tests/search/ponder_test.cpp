@@ -52,16 +52,6 @@ protected:
     }
 };
 
-SearchLimits onClock(int timeLeft, int increment) {
-    SearchLimits limits;
-    limits.clock = true;
-    limits.timeLeft = timeLeft;
-    limits.increment = increment;
-    limits.charge = 10;
-    limits.reserve = 10;
-    return limits;
-}
-
 // Long past the budget of a search started with the ponder search, the hit
 // still gets the whole budget, counted from the hit.
 TEST_F(PonderTest, AHitCountsTheTimeFromTheHit) {

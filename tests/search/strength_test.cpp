@@ -97,17 +97,6 @@ struct ThinkCase {
     int64_t least, most;
 };
 
-SearchLimits onClock(int timeLeft, int increment, int64_t movesToGo = SearchLimits::NONE) {
-    SearchLimits limits;
-    limits.clock = true;
-    limits.timeLeft = timeLeft;
-    limits.increment = increment;
-    limits.movesToGo = movesToGo;
-    limits.charge = 10;
-    limits.reserve = 10;
-    return limits;
-}
-
 SearchLimits withMoveTime(int64_t ms) {
     SearchLimits limits;
     limits.moveTime = ms;

@@ -295,3 +295,14 @@ EngineOutput runUciSession(const std::string& input) {
     if (engine.endsWithin(MINUTE_MS)) result.exitCode = engine.exitCode();
     return result;
 }
+
+SearchLimits onClock(int timeLeft, int increment, int64_t movesToGo) {
+    SearchLimits limits;
+    limits.clock = true;
+    limits.timeLeft = timeLeft;
+    limits.increment = increment;
+    limits.movesToGo = movesToGo;
+    limits.charge = 10;
+    limits.reserve = 10;
+    return limits;
+}

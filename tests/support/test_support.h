@@ -46,6 +46,10 @@ EngineOutput runEngineInSteps(const std::vector<std::string>& inputs, const std:
 // lines that follow as they come). Standard error is not collected.
 EngineOutput runUciSession(const std::string& input);
 
+// The limits of a search on a clock of `timeLeft` ms with the increment and
+// moves to go given, a charge and a reserve of 10 ms.
+SearchLimits onClock(int timeLeft, int increment, int64_t movesToGo = SearchLimits::NONE);
+
 // The lines of a text, without their "\n"; the blank-separated words of a line.
 std::vector<std::string> splitLines(const std::string& text);
 std::vector<std::string> words(const std::string& line);
